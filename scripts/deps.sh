@@ -3,10 +3,11 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest
           libbenchmark-dev libssl-dev openssl python3
-          # the agent program (Qt 6, its SQL drivers, the Korean font) and its tests (a virtual
-          # display and its screenshots, the ODBC drivers and a database server)
-          qt6-base-dev libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc fonts-nanum xvfb xauth
-          imagemagick
+          # the agent program (Qt 6, its SQL drivers, Qt's own translations, the Korean font) and
+          # its tests (a virtual display and its screenshots, the ODBC drivers and a database
+          # server)
+          qt6-base-dev libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc qt6-translations-l10n
+          fonts-nanum xvfb xauth imagemagick
           unixodbc-dev odbc-mariadb libsqliteodbc mariadb-server)
 missing=()
 for p in "${packages[@]}"; do
