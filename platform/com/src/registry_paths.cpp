@@ -21,7 +21,8 @@ namespace {
 
 constexpr const char* kRegistryName = "vomtel/registry.reg";
 
-// PREFIX when this library is PREFIX/LIBDIR/libvomcom.so..., else empty.
+// PREFIX when this library is PREFIX/LIBDIR/libvomcom.so... ("/" for an absolute LIBDIR that
+// is its folder), else empty: a build tree.
 std::string InstallPrefix() {
   Dl_info info{};
   if (dladdr(reinterpret_cast<void*>(&InstallPrefix), &info) == 0 || !info.dli_fname) return {};
@@ -35,8 +36,7 @@ std::string InstallPrefix() {
   if (folder.size() <= tail.size() || folder.compare(folder.size() - tail.size(), tail.size(),
                                                      tail) != 0)
     return {};
-  std::string prefix = folder.substr(0, folder.size() - tail.size());
-  return prefix.empty() ? std::string("/") : prefix;
+  return folder.substr(0, folder.size() - tail.size());
 }
 
 void AddOnce(std::vector<std::string>& paths, std::string path) {
