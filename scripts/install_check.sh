@@ -80,8 +80,9 @@ rc=0
 HOME=$prefix/installer-home "$usr/bin/vomcom-register" --typelib "$usr/lib/vomtelx.so" \
   >"$log" 2>&1 || rc=$?
 loader_failed "$rc" && fail "vomcom-register did not start (exit $rc)"
-[ "$rc" -eq 0 ] && grep -q "^library vomtel_ocxLib" "$log" ||
+if [ "$rc" -ne 0 ] || ! grep -q "^library vomtel_ocxLib" "$log"; then
   fail "vomcom-register --typelib exited $rc"
+fi
 
 # C programs against an installed package: with pkg-config (the run-time path is the user's to
 # choose) and through find_package with its imported target.
