@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "agentphone/core/control_ids.h"
+#include "agentphone/core/registration_hint.h"
 #include "vomcom/bstr.h"
 #include "vomcom/dispatch_sink.h"
 #include "vomcom/variant.h"
@@ -13,6 +14,14 @@ namespace {
 std::string Hex(HRESULT hr) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
+  return text;
+}
+
+// "the main control cannot be created (0x...)", and for a class that is not registered where
+// the registration was looked for and how to make it.
+std::string CannotCreate(const char* control, HRESULT hr) {
+  std::string text = std::string("the ") + control + " cannot be created (" + Hex(hr) + ")";
+  if (hr == REGDB_E_CLASSNOTREG) text += ": the control module is " + RegistrationHint();
   return text;
 }
 
@@ -74,12 +83,12 @@ std::unique_ptr<CtiControls> CtiControls::Create(IUnknown* site, EventHandler on
   std::unique_ptr<CtiControls> c(new CtiControls());
   HRESULT hr = CreateControl(kMainControlClsid, site, c->telx_);
   if (hr < 0) {
-    *error = "the main control cannot be created (" + Hex(hr) + ")";
+    *error = CannotCreate("main control", hr);
     return nullptr;
   }
   hr = CreateControl(kEventControlClsid, site, c->evt_);
   if (hr < 0) {
-    *error = "the event control cannot be created (" + Hex(hr) + ")";
+    *error = CannotCreate("event control", hr);
     return nullptr;
   }
   IID eventsIid{}, readyIid{};

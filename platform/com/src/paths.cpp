@@ -1,4 +1,4 @@
-// Per-user file locations.
+// Per-user file locations and the folders above a file.
 #include "paths.h"
 
 #include <errno.h>
@@ -28,14 +28,15 @@ std::string UserPath(const char* name, const char* fallbackVar, const char* home
   return h + "/" + homeSuffix + "/" + suffix;
 }
 
-bool MakeParentDirs(const std::string& path) {
+bool MakeParentDirs(const std::string& path, bool everyoneReads) {
   size_t slash = path.rfind('/');
   if (slash == std::string::npos || slash == 0) return true;
   std::string dir = path.substr(0, slash);
   struct stat st;
   if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-  if (!MakeParentDirs(dir)) return false;
-  return mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST;
+  if (!MakeParentDirs(dir, everyoneReads)) return false;
+  if (mkdir(dir.c_str(), 0755) != 0) return errno == EEXIST;
+  return !everyoneReads || chmod(dir.c_str(), 0755) == 0;
 }
 
 }  // namespace vomcom::detail

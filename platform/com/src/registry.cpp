@@ -1,10 +1,12 @@
-// The per-user registry file: every change written whole (temporary file + rename) under a
-// lock file, alone or as one batch.
+// The registry: look-ups read the user's file, then the machine-wide ones (the first file that
+// holds a key answers for its values); every change goes to one file (registry_paths.h), written
+// whole (temporary file + rename) under a lock file, alone or as one batch.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -12,19 +14,16 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "paths.h"
 #include "registry_file.h"
+#include "registry_paths.h"
 #include "vomcom/automation.h"
 
 namespace {
 
 using vomcom::detail::RegistryFile;
-
-std::string RegistryPath() {
-  return vomcom::detail::UserPath("VOMTEL_REGISTRY", "XDG_CONFIG_HOME", ".config",
-                                  "vomtel/registry.reg");
-}
 
 HRESULT FromErrno(int e) {
   return e == EACCES || e == EROFS || e == EPERM ? E_ACCESSDENIED : E_FAIL;
@@ -64,10 +63,17 @@ HRESULT CheckWritable(const std::string& path) {
   return S_OK;
 }
 
-HRESULT WriteWhole(const std::string& path, const std::string& text) {
+// A machine-wide file is made readable by every user whatever the writer's umask.
+HRESULT WriteWhole(const std::string& path, const std::string& text, bool everyoneReads) {
   std::string temp = path + ".tmp." + std::to_string(getpid());
   int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return FromErrno(errno);
+  if (everyoneReads && fchmod(fd, 0644) != 0) {
+    HRESULT hr = FromErrno(errno);
+    close(fd);
+    unlink(temp.c_str());
+    return hr;
+  }
   size_t done = 0;
   while (done < text.size()) {
     ssize_t n = write(fd, text.data() + done, text.size() - done);
@@ -95,13 +101,15 @@ HRESULT WriteWhole(const std::string& path, const std::string& text) {
 // One open change: the file locked and its contents in memory.
 struct Session {
   std::string path;
+  bool everyoneReads = false;
   int lockFd = -1;
   RegistryFile data;
   bool changed = false;
 
   HRESULT Open() {
-    path = RegistryPath();
-    if (!vomcom::detail::MakeParentDirs(path)) return E_ACCESSDENIED;
+    path = vomcom::detail::WriteRegistryPath();
+    everyoneReads = vomcom::detail::IsMachineRegistry(path);
+    if (!vomcom::detail::MakeParentDirs(path, everyoneReads)) return E_ACCESSDENIED;
     std::string lockPath = path + ".lock";
     lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (lockFd < 0) return FromErrno(errno);
@@ -122,7 +130,7 @@ struct Session {
     return S_OK;
   }
   HRESULT Commit() {
-    HRESULT hr = changed ? WriteWhole(path, data.Format()) : S_OK;
+    HRESULT hr = changed ? WriteWhole(path, data.Format(), everyoneReads) : S_OK;
     Close();
     return hr;
   }
@@ -168,16 +176,46 @@ HRESULT Change(F&& f) {
   return s.Commit();
 }
 
-// Reads see the thread's batch, else the file as it stands.
+// The files a look-up reads, in order. The file a batch of this thread changes is seen as the
+// batch holds it. The user's file that cannot be read fails the look-up; a machine-wide one that
+// cannot be read holds nothing.
+struct View {
+  std::vector<RegistryFile> files;
+
+  HRESULT Load() {
+    const bool batch = InBatchOnThisThread();
+    bool first = true;
+    for (const std::string& path : vomcom::detail::LookupRegistryPaths()) {
+      const bool user = first;
+      first = false;
+      if (batch && path == g_batch->path) {
+        files.push_back(g_batch->data);
+        continue;
+      }
+      std::string text;
+      HRESULT hr = S_OK;
+      if (!ReadWhole(path, &text, &hr)) {
+        if (user) return hr;
+        continue;
+      }
+      files.emplace_back().Parse(text);
+    }
+    return S_OK;
+  }
+  // The key in the first file that holds it.
+  const RegistryFile::Key* Find(std::string_view key) {
+    for (RegistryFile& f : files)
+      if (const RegistryFile::Key* k = f.Find(key)) return k;
+    return nullptr;
+  }
+};
+
 template <class F>
 HRESULT Look(F&& f) {
-  if (InBatchOnThisThread()) return f(g_batch->data);
-  std::string text;
-  HRESULT hr = S_OK;
-  if (!ReadWhole(RegistryPath(), &text, &hr)) return hr;
-  RegistryFile data;
-  data.Parse(text);
-  return f(data);
+  View view;
+  HRESULT hr = view.Load();
+  if (FAILED(hr)) return hr;
+  return f(view);
 }
 
 }  // namespace
@@ -199,8 +237,8 @@ extern "C" HRESULT VcRegGetValue(const char* key, const char* name, char* out, s
   if (out && outSize > 0) out[0] = '\0';
   std::string k = vomcom::detail::NormalizeKey(key);
   if (k.empty()) return E_INVALIDARG;
-  return Look([&](RegistryFile& data) -> HRESULT {
-    RegistryFile::Key* kk = data.Find(k);
+  return Look([&](View& view) -> HRESULT {
+    const RegistryFile::Key* kk = view.Find(k);
     if (!kk) return VC_E_NOTFOUND;
     const RegistryFile::Value* v = RegistryFile::FindValue(*kk, name ? name : "");
     if (!v) return VC_E_NOTFOUND;
@@ -216,7 +254,7 @@ extern "C" HRESULT VcRegKeyExists(const char* key) {
   if (!key) return E_INVALIDARG;
   std::string k = vomcom::detail::NormalizeKey(key);
   if (k.empty()) return E_INVALIDARG;
-  return Look([&](RegistryFile& data) { return data.Find(k) ? S_OK : S_FALSE; });
+  return Look([&](View& view) { return view.Find(k) ? S_OK : S_FALSE; });
 }
 
 extern "C" HRESULT VcRegEnumKey(const char* key, UINT index, char* out, size_t outSize) {
@@ -224,21 +262,28 @@ extern "C" HRESULT VcRegEnumKey(const char* key, UINT index, char* out, size_t o
   out[0] = '\0';
   std::string k = vomcom::detail::NormalizeKey(key);
   if (k.empty()) return E_INVALIDARG;
-  return Look([&](RegistryFile& data) -> HRESULT {
-    UINT seen = 0;
-    for (const RegistryFile::Key& c : data.Keys()) {
-      if (c.path.size() <= k.size() + 1 || c.path[k.size()] != '\\' ||
-          !vomcom::detail::EqualsNoCase(std::string_view(c.path).substr(0, k.size()), k) ||
-          c.path.find('\\', k.size() + 1) != std::string::npos)
-        continue;
-      if (seen++ != index) continue;
-      std::string name = c.path.substr(k.size() + 1);
-      size_t n = name.size() < outSize - 1 ? name.size() : outSize - 1;
-      std::memcpy(out, name.data(), n);
-      out[n] = '\0';
-      return n == name.size() ? S_OK : VC_E_MOREDATA;
+  return Look([&](View& view) -> HRESULT {
+    // The keys directly below, the user's first, each name once.
+    std::vector<std::string> names;
+    for (const RegistryFile& file : view.files) {
+      for (const RegistryFile::Key& c : file.Keys()) {
+        if (c.path.size() <= k.size() + 1 || c.path[k.size()] != '\\' ||
+            !vomcom::detail::EqualsNoCase(std::string_view(c.path).substr(0, k.size()), k) ||
+            c.path.find('\\', k.size() + 1) != std::string::npos)
+          continue;
+        std::string name = c.path.substr(k.size() + 1);
+        if (std::none_of(names.begin(), names.end(), [&](const std::string& seen) {
+              return vomcom::detail::EqualsNoCase(seen, name);
+            }))
+          names.push_back(std::move(name));
+      }
     }
-    return S_FALSE;
+    if (index >= names.size()) return S_FALSE;
+    const std::string& name = names[index];
+    size_t n = name.size() < outSize - 1 ? name.size() : outSize - 1;
+    std::memcpy(out, name.data(), n);
+    out[n] = '\0';
+    return n == name.size() ? S_OK : VC_E_MOREDATA;
   });
 }
 

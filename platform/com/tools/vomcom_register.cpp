@@ -166,6 +166,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   HRESULT hr = fn();
-  std::printf("%s %s: 0x%08X\n", entry, path.c_str(), static_cast<unsigned>(hr));
+  // The registry file the module's keys went to (or were removed from).
+  char registry[PATH_MAX];
+  if (VcRegWriteFile(registry, sizeof registry) != S_OK) registry[0] = '\0';
+  std::printf("%s %s: 0x%08X in %s\n", entry, path.c_str(), static_cast<unsigned>(hr), registry);
   return SUCCEEDED(hr) ? 0 : 1;
 }

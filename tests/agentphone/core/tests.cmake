@@ -21,6 +21,7 @@ if(TARGET agentphone_core AND TARGET vomcom_cxx)
       ${CMAKE_CURRENT_LIST_DIR}/after_dialog_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/window_timers_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/state_display_test.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/cti_controls_test.cpp
     LIBS agentphone_core vomtel_test_support)
 endif()
 

@@ -49,7 +49,7 @@ TEST_F(Creation, RegistersCreatesByClsidAndProgIdAndUnloads) {
   std::string out = RunCommand(std::string(REGISTER_TOOL) + " " + SAMPLE_MODULE, &status);
   ASSERT_EQ(status, 0) << out;
   EXPECT_NE(out.find("DllRegisterServer"), std::string::npos);
-  EXPECT_NE(out.find("0x00000000"), std::string::npos);
+  EXPECT_NE(out.find("0x00000000 in " + path_), std::string::npos) << "names the file it wrote";
 
   CLSID byName{};
   ASSERT_EQ(VcCLSIDFromProgIDA("Vomcom.Sample.1", &byName), S_OK);

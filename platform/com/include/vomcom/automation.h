@@ -802,13 +802,18 @@ VOMCOM_API BSTR VcBstrFromNarrow(const char* text, size_t maxBytes);
  * untouched beyond a NUL) when out is too small or an argument is NULL. */
 VOMCOM_API int VcMapWindowsPath(const char* path, char* out, size_t outSize);
 
-/* Per-user registry file ($VOMTEL_REGISTRY, else $XDG_CONFIG_HOME/vomtel/registry.reg, else
- * ~/.config/vomtel/registry.reg), keys under HKEY_CLASSES_ROOT such as
- * "CLSID\\{...}\\InprocServer32", names NULL or "" for the default value. Each change is
- * written at once (temporary file + rename, under a lock file) unless a batch is open on this
- * thread: VcRegBegin takes the lock and VcRegCommit writes every change of the batch at once
- * (VcRegAbort drops them). A registry that cannot be written gives E_ACCESSDENIED or E_FAIL.
- * VcRegGetValue: VC_E_NOTFOUND when missing, VC_E_MOREDATA when cut. */
+/* The registry: keys under HKEY_CLASSES_ROOT such as "CLSID\\{...}\\InprocServer32", names
+ * NULL or "" for the default value. A look-up reads the user's file ($VOMTEL_REGISTRY, else
+ * $XDG_CONFIG_HOME/vomtel/registry.reg, else ~/.config/vomtel/registry.reg), then the
+ * machine-wide files: $VOMTEL_SYSTEM_REGISTRY when set (set and empty: none), else, for a
+ * runtime installed in PREFIX, PREFIX/etc/vomtel/registry.reg (/etc/... for the prefix /usr) and
+ * /etc/vomtel/registry.reg. The first file that holds a key answers for its values; the keys
+ * below a key are those of every file. Changes go to one file: $VOMTEL_REGISTRY when set, else
+ * for root the first machine-wide file (made readable by every user), else the user's file.
+ * Each change is written at once (temporary file + rename, under a lock file) unless a batch is
+ * open on this thread: VcRegBegin takes the lock and VcRegCommit writes every change of the
+ * batch at once (VcRegAbort drops them). A registry that cannot be written gives E_ACCESSDENIED
+ * or E_FAIL. VcRegGetValue: VC_E_NOTFOUND when missing, VC_E_MOREDATA when cut. */
 VOMCOM_API HRESULT VcRegSetValue(const char* key, const char* name, const char* value);
 VOMCOM_API HRESULT VcRegGetValue(const char* key, const char* name, char* out, size_t outSize);
 VOMCOM_API HRESULT VcRegDeleteTree(const char* key); /* S_FALSE when there was no such key */
@@ -818,6 +823,10 @@ VOMCOM_API HRESULT VcRegEnumKey(const char* key, UINT index, char* out, size_t o
 VOMCOM_API HRESULT VcRegBegin(void);
 VOMCOM_API HRESULT VcRegCommit(void);
 VOMCOM_API HRESULT VcRegAbort(void);
+/* The index-th file a look-up reads (0: the user's); S_FALSE past the last. */
+VOMCOM_API HRESULT VcRegLookupFile(UINT index, char* out, size_t outSize);
+/* The file that changes go to. */
+VOMCOM_API HRESULT VcRegWriteFile(char* out, size_t outSize);
 
 /* The runtime's log: connection-point sink failures and module loading problems. Without a
  * hook the lines go to standard error. */
