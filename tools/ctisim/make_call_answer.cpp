@@ -1,8 +1,10 @@
 #include "tools/ctisim/make_call_answer.h"
 
+#include <chrono>
 #include <utility>
 
 #include "tools/ctisim/call_events.h"
+#include "tools/ctisim/flow_events.h"
 #include "tools/ctisim/frame.h"
 #include "tools/ctisim/frame_reader.h"
 #include "tools/ctisim/sim_server.h"
@@ -28,10 +30,11 @@ ReplyRule MakeCallRule(SimServer& sim, MakeCallEvents events,
                                                  kEventEstablished, kEventConnectionCleared};
     for (int i = 0; i < events.count; ++i) {
       const std::uint8_t code = kSequence[i % 4];
-      EventHead head;
-      head.version = parties.version;
       SendShape shape;
       shape.delay = events.spacing * (i + 1);
+      // stamped with the time it is due to go out, as a switch stamps its events
+      const EventHead head =
+          FlowEventHead(parties.version, std::chrono::system_clock::now() + shape.delay);
       sim.PushEvent(code, CallEventBody(code, parties), head, r.connection, shape);
     }
     return std::vector<Bytes>{};  // answered above

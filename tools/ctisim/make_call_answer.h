@@ -1,6 +1,6 @@
 // How the simulator program answers a make-call request: the reply, then the events of the
 // call it started (originated, delivered, established, cleared, and so on round), one every
-// `spacing`, on the request's connection. The reply is queued before the first event, so an
+// `spacing`, on the request's connection, each stamped with the local time it is due. The reply is queued before the first event, so an
 // event never overtakes it however late the server thread gets the processor.
 #pragma once
 

@@ -24,6 +24,12 @@ void ScreenPopService::Screenpopup(std::string& Regnum, std::string& RecFile,
   popBrowser_.End(g.mPOPHWND);
   g.mPOPHWND = 0;
   const std::string url = InboundPopUrl(settings_.customerWeb, Regnum, CustTel, RecFile, ingb);
+  if (settings_.customerWeb.empty()) {
+    // a page without a server would go to whatever the desktop makes of a bare path
+    phone_.WriteLog(url);
+    phone_.WriteLog("[SCREENPOP] CUSTOMER_WEB 설정이 없어 화면 팝업을 열지 않습니다");
+    return;
+  }
   g.mPOPHWND = popBrowser_.Open(url);
   phone_.WriteLog(url);
 }
@@ -56,21 +62,22 @@ void ScreenPopService::CloseBrowserWindow(int64_t handle) {
 void ScreenPopService::NewRecDataSend(std::string& /*v_cnid*/, std::string& v_custno) {
   const Globals& g = phone_.Vars();
   const std::string ext = Trim(phone_.RealDnText());
-  Notify(RecordingLinkUrl(RecordingLink{g.gREC, g.gCNID, g.gSTARTYEAR, g.gSTARTMONTH,
+  Notify("녹취 링크", RecordingLinkUrl(RecordingLink{g.gREC, g.gCNID, g.gSTARTYEAR, g.gSTARTMONTH,
                                         g.gSTARTDAY, ext, v_custno}));
 }
 
 void ScreenPopService::SetRecordingData(std::string& /*CustNo*/) {
-  Notify(CustomerFieldUpdateUrl(settings_.recordingWeb, phone_.Vars().gCNID));
+  Notify("고객필드 갱신", CustomerFieldUpdateUrl(settings_.recordingWeb, phone_.Vars().gCNID));
 }
 
-void ScreenPopService::Notify(const std::string& url) {
+void ScreenPopService::Notify(const char* name, const std::string& url) {
   SoftPhonePort& phone = phone_;
-  http_.Get(HttpRequest{url, url}, [&phone, url](const HttpResult& r) {
+  http_.Get(HttpRequest{url, url}, [&phone, name, url](const HttpResult& r) {
     if (r.ok) {
       phone.WriteLog("고객Data  전송 :" + url);
     } else {
       phone.WriteLog(r.error);
+      phone.WriteLog(std::string("[") + name + " 전송 실패] " + url);
     }
   });
 }

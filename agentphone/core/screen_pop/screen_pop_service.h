@@ -39,7 +39,8 @@ class ScreenPopService final : public ScreenPops {
   void CloseBrowserWindow(int64_t handle) override;
 
  private:
-  void Notify(const std::string& url);
+  // `name` says which notification it is in the line logged when it cannot be sent.
+  void Notify(const char* name, const std::string& url);
 
   SoftPhonePort& phone_;
   Browser& popBrowser_;

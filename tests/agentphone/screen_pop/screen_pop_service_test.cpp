@@ -162,10 +162,38 @@ TEST_F(ScreenPopServiceTest, CustomerFieldUpdateAndFailuresAreLogged) {
   const std::string url1 = "http://recweb/tpw/vlg.vlgCustomFieldUpdateByApLumorJson.ajax?CNID= CN1&CUST_ID= ";
   EXPECT_EQ(http.pending[0].request.url, url1);
   EXPECT_EQ(http.pending[0].request.body, url1);
-  // answers come in any order; each logs its own URL or its error
+  const std::string url2 = "http://recweb/tpw/vlg.vlgCustomFieldUpdateByApLumorJson.ajax?CNID= CN2&CUST_ID= ";
+  // answers come in any order; each logs its own URL, or its error and what could not be sent
   http.Answer(1, {false, kHttpTimeoutText});
   http.Answer(0, {true, {}});
-  EXPECT_EQ(phone.log, (std::vector<std::string>{kHttpTimeoutText, "고객Data  전송 :" + url1}));
+  EXPECT_EQ(phone.log, (std::vector<std::string>{kHttpTimeoutText, "[고객필드 갱신 전송 실패] " + url2,
+                                                 "고객Data  전송 :" + url1}));
+}
+
+TEST_F(ScreenPopServiceTest, ARecordingLinkThatCannotBeSentNamesItsUrl) {
+  phone.vars.gREC = "";  // no prefix: a link without a server
+  Outbound("KEY1", "01012345678");
+  timers.Advance(3000);
+  ASSERT_EQ(http.pending.size(), 1u);
+  http.Answer(0, {false, "Protocol \"\" is unknown"});
+  const std::string link = "CustIdLinkage.jsp?RCallID=CN1&StartTime=20261210&Ext=3001 &CustId=KEY1";
+  EXPECT_EQ(std::vector<std::string>(phone.log.end() - 2, phone.log.end()),
+            (std::vector<std::string>{"Protocol \"\" is unknown", "[녹취 링크 전송 실패] " + link}));
+}
+
+TEST(ScreenPopWithoutCustomerWeb, TheInboundPopIsLoggedButNotOpened) {
+  RecordingPhone phone;
+  FakeBrowser pops, pages;
+  FakeHttp http;
+  ManualTimers timers;
+  ScreenPopService service{phone, pops, pages, http, timers, {"", "http://recweb", 3000}};
+  std::string reg = "R1", rec = "RF", tel = "0212345678", ingb = "0006";
+  service.Screenpopup(reg, rec, tel, ingb);
+  EXPECT_TRUE(pops.opened.empty());
+  EXPECT_EQ(phone.vars.mPOPHWND, 0);
+  EXPECT_EQ(phone.log, (std::vector<std::string>{
+                           "/cust/frmPhone.do?reg_no=R1&tel_no=0212345678&file_url=RF&inbound_num=0006",
+                           "[SCREENPOP] CUSTOMER_WEB 설정이 없어 화면 팝업을 열지 않습니다"}));
 }
 
 TEST(HttpPageBrowser, CallsThePageWithoutBodyAndLogsFailure) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
+
 #include "tools/ctisim/call_events.h"
 #include "tools/ctisim/frame.h"
 #include "tools/ctisim/frame_reader.h"
@@ -15,7 +18,21 @@ namespace {
 
 constexpr Millis kWait{10000};
 
+// The local time an event's head carries, in whole seconds.
+std::time_t EventStamp(const Bytes& event) {
+  std::tm t{};
+  t.tm_year = FrameReader(event, 8).GetU16() - 1900;
+  t.tm_mon = event.at(10) - 1;
+  t.tm_mday = event.at(11);
+  t.tm_hour = event.at(12);
+  t.tm_min = event.at(13);
+  t.tm_sec = event.at(14);
+  t.tm_isdst = -1;
+  return std::mktime(&t);
+}
+
 TEST(MakeCallAnswer, TheReplyGoesOutBeforeTheCallsEvents) {
+  const std::time_t before = std::time(nullptr);
   SimServer sim;
   int asked_for = 0;
   MakeCallEvents events;
@@ -45,6 +62,10 @@ TEST(MakeCallAnswer, TheReplyGoesOutBeforeTheCallsEvents) {
     FrameReader body(*event, 30);
     EXPECT_EQ(body.GetStr8(), "3001");
     EXPECT_EQ(body.GetU32(), 1007u);  // the call id follows the request's number
+    // stamped with the time it went out
+    EXPECT_GE(EventStamp(*event), before);
+    EXPECT_LE(EventStamp(*event), std::time(nullptr));
+    EXPECT_LT(FrameReader(*event, 15).GetU16(), 1000);
   }
   EXPECT_EQ(asked_for, 1);
 }
