@@ -54,8 +54,7 @@ void SoftPhone::ImgReady_MouseUp() {
   if (display_[Button::imgLogIn].picture == Picture::ImgLogInOff) return;
   int32_t r = SoftPhonePort::Call_Function("READY");
   if (r == 1) return;
-  Report("[대기 ERROR]", r);
-  if (IsLoggedIn()) SetPicture(Button::ImgReady, Picture::ImgReadyOn);
+  ReportAndRestore("[대기 ERROR]", r, Button::ImgReady, Picture::ImgReadyOn);
 }
 
 void SoftPhone::ImgNotReady_MouseUp() {
@@ -69,19 +68,23 @@ void SoftPhone::ImgNotReady_MouseUp() {
   if (!StillLoggedIn("휴식코드")) return;
   Changed();
   const int32_t reason = parts_.dialogs.RunNotReadyReason(g_.gREASONCODE);
-  // The reason goes with a not ready only while the agent is still logged in.
+  // The reason goes with a not ready only while the agent is still logged in. A call that came
+  // while the dialog was open keeps its buttons and caption: the switch decides what a not
+  // ready during a call means, and its events show it.
   if (StillLoggedIn("휴식코드")) {
     g_.gREASONCODE = reason;
     if (reason != 0) {
       SoftPhonePort::Call_Function("NOTREADY");
-      ufButtonSet("NOTREADY");
-      switch (reason) {
-        case 1: display_.sStatue = "식사"; break;
-        case 2: display_.sStatue = "교육"; break;
-        case 3: display_.sStatue = "회의"; break;
-        default: break;
+      if (!CallShown()) {
+        ufButtonSet("NOTREADY");
+        switch (reason) {
+          case 1: display_.sStatue = "식사"; break;
+          case 2: display_.sStatue = "교육"; break;
+          case 3: display_.sStatue = "회의"; break;
+          default: break;
+        }
+        Changed();
       }
-      Changed();
     }
   }
   if (display_.chk_up) parts_.view.SetAlwaysOnTop(true);
@@ -108,8 +111,7 @@ void SoftPhone::ImgRetrieve_MouseDown() {
   if (!Enabled(Button::ImgRetrieve)) return;
   int32_t r = SoftPhonePort::Call_Function("RETRIVAL");
   if (r == 1) return;
-  Report("[보류해제 ERROR]", r);
-  if (IsLoggedIn()) SetPicture(Button::ImgRetrieve, Picture::ImgRetrieveOn);
+  ReportAndRestore("[보류해제 ERROR]", r, Button::ImgRetrieve, Picture::ImgRetrieveOn);
 }
 
 void SoftPhone::ImgAnswer_MouseDown() {
@@ -147,8 +149,7 @@ void SoftPhone::ImgTransfer_Click() {
     ufButtonSet("TRANSFER");
     return;
   }
-  Report("[전환 ERROR]", r);
-  if (IsLoggedIn()) SetPicture(Button::ImgTransfer, Picture::ImgTransferOff);
+  ReportAndRestore("[전환 ERROR]", r, Button::ImgTransfer, Picture::ImgTransferOff);
 }
 
 void SoftPhone::ImgConference_Click() {
@@ -160,8 +161,7 @@ void SoftPhone::ImgConference_Click() {
     ufButtonSet("CBUSY");
     return;
   }
-  Report("[3자통화 ERROR]", r);
-  if (IsLoggedIn()) SetPicture(Button::ImgConference, Picture::ImgConferenceOff);
+  ReportAndRestore("[3자통화 ERROR]", r, Button::ImgConference, Picture::ImgConferenceOff);
 }
 
 void SoftPhone::ImgMakeCall_MouseUp() {
@@ -193,7 +193,9 @@ void SoftPhone::ImgMakeCall_MouseUp() {
     }
     Message("전화걸기 실패 :" + std::to_string(r));
     log_.WriteLog("전화걸기 실패  Ret : " + std::to_string(r));
-    if (!StillLoggedIn("전화걸기 실패 후 상태변경")) return;
+    if (!StillLoggedIn("전화걸기 실패 후 상태변경") || !StillNoCall("전화걸기 실패 후 상태변경")) {
+      return;
+    }
     if (display_.chk_Ready) {
       SoftPhonePort::Call_Function("READY");
       ufButtonSet("READY");

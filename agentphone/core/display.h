@@ -73,6 +73,8 @@ Picture OffPicture(Button b);
 struct ButtonState {
   bool enabled = false;
   Picture picture = Picture::ImgLogInOn;
+
+  bool operator==(const ButtonState&) const = default;
 };
 
 struct Display {

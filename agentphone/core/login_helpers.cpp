@@ -72,8 +72,15 @@ void SoftPhone::ApplyDialRule(std::string& number) const {
 }
 
 void SoftPhone::GfMakeCall(std::string& CallingNum) {
-  // The lists are modal windows: the agent may have been logged out while one was open.
+  // The lists are modal windows: the agent may have been logged out, or a call may have come,
+  // while one was open. A connected call refuses the dial as the make-call button does.
   if (!StillLoggedIn("전화걸기")) return;
+  if (IsInCall()) {
+    const std::string text = "통화중일 경우 는 전화걸기 가 불가 합니다.";
+    Message(text);
+    log_.WriteLog(text);
+    return;
+  }
   ApplyDialRule(CallingNum);
   g_.gUEI.clear();
   int32_t r = SoftPhonePort::Call_Function("MAKECALL", "", g_.gUEI, OnlyDigits(CallingNum), "");
@@ -84,7 +91,9 @@ void SoftPhone::GfMakeCall(std::string& CallingNum) {
   }
   Message("전화걸기 실패 :" + std::to_string(r));
   log_.WriteLog("전화걸기 실패  Ret : " + std::to_string(r));
-  if (!StillLoggedIn("전화걸기 실패 후 상태변경")) return;
+  if (!StillLoggedIn("전화걸기 실패 후 상태변경") || !StillNoCall("전화걸기 실패 후 상태변경")) {
+    return;
+  }
   if (display_.chk_Ready) {
     SoftPhonePort::Call_Function("READY");
     ufButtonSet("READY");

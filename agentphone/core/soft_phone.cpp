@@ -73,6 +73,29 @@ bool SoftPhone::StillLoggedIn(std::string_view undone) {
   return false;
 }
 
+bool SoftPhone::CallShown() const {
+  return display_.sStatue == kCaptionInCall || display_.sStatue == kCaptionHeld;
+}
+
+bool SoftPhone::StillNoCall(std::string_view undone) {
+  if (!CallShown()) return true;
+  log_.WriteLog("[" + std::string(undone) + " 취소] " + display_.sStatue + " 상태");
+  return false;
+}
+
+bool SoftPhone::StillAllowed(Button button, std::string_view undone) {
+  if (Enabled(button)) return true;
+  log_.WriteLog("[" + std::string(undone) + " 취소] " + display_.sStatue + " 상태");
+  return false;
+}
+
+void SoftPhone::ReportAndRestore(std::string_view label, int32_t result, Button button,
+                                 Picture after) {
+  const ButtonState before = display_[button];
+  Report(label, result);
+  if (IsLoggedIn() && display_[button] == before) SetPicture(button, after);
+}
+
 void SoftPhone::ufButtonSet(std::string_view stat) { state_.ufButtonSet(stat); }
 
 void SoftPhone::Vomtelreadyagentgetvalue(std::string_view employeeId, int32_t device,

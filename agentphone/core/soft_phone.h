@@ -147,6 +147,20 @@ class SoftPhone final : public SoftPhonePort, public TimerSink {
   // when the agent has been logged out meanwhile (every server down, or logged off by the
   // switch), after a log line naming what was left undone.
   bool StillLoggedIn(std::string_view undone);
+  // The display shows a call (ringing, dialled, connected or held): its buttons and captions
+  // follow the switch's events until the call ends, whatever a handler resumed after a box
+  // meant to show.
+  bool CallShown() const;
+  // For a handler that goes on after a box to change the agent's state: false when a call came
+  // meanwhile, after a log line naming what was left undone (the call's end sets the state).
+  bool StillNoCall(std::string_view undone);
+  // For a handler that goes on after a box to act on the connected call (the consultation):
+  // false when `button` is disabled now (the call ended, or is no longer in a state that allows
+  // it), after a log line naming what was left undone.
+  bool StillAllowed(Button button, std::string_view undone);
+  // Shows a failure by message and log, then gives `button` the picture `after`, unless the
+  // logout or the switch's events set the button while the box was open.
+  void ReportAndRestore(std::string_view label, int32_t result, Button button, Picture after);
   void EndOfCall();
   void HandleEvent(int32_t kind);
   void chk_Ready_Click();

@@ -15,6 +15,7 @@ namespace agentphone {
 inline constexpr std::string_view kCaptionLoggedOut = "로그아웃";
 inline constexpr std::string_view kCaptionInCall = "통화중";
 inline constexpr std::string_view kCaptionConsultCall = "협의통화중";
+inline constexpr std::string_view kCaptionHeld = "보류중";
 
 class SoftPhonePort {
  public:

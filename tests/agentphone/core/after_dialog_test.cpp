@@ -1,6 +1,7 @@
 // A handler that goes on after a modal dialog or message box goes on from the state as it is
 // when the box closes: when the agent was logged out meanwhile (every server down, or the
-// switch logged the agent off), nothing more is sent and the window stays logged out.
+// switch logged the agent off), nothing more is sent and the window stays logged out; when a
+// call came or ended meanwhile, the buttons and captions are those the switch's events set.
 #include "core_fixture.h"
 
 namespace agentphone::test {
@@ -177,6 +178,192 @@ TEST_F(AfterDialogTest, StillLoggedInTheDialogsGoOnAsBefore) {
   Phone().ImgMakeCall_MouseUp();
   EXPECT_EQ(Commands(), std::vector<std::string>{"MAKECALL"});
   EXPECT_EQ(D().sStatue, "통화중");
+}
+
+// What the switch reports while a box or dialog is open: a call rings and is answered, or the
+// agent's own call ends.
+void CallArrives(AfterDialogTest& t) {
+  t.Event(4, {{telxevt::CallRefID, "5"}, {telxevt::OtherParty, "0212345678"}});
+  t.Event(6, {{telxevt::CallRefID, "5"}, {telxevt::OtherParty, "0212345678"}});
+}
+void CallEnds(AfterDialogTest& t) {
+  t.Event(3, {{telxevt::CallRefID, "5"}, {telxevt::OtherParty, "1001"}});
+}
+
+class CallUnderTheBox : public AfterDialogTest {
+ public:
+  // The switch's `events` arrive; the display they leave and what is sent from then on are kept.
+  void Now(void (*events)(AfterDialogTest&)) {
+    events(*this);
+    byEvents_ = D();
+    telx_.Reset();
+  }
+  // The same, while the next box or dialog is open.
+  void WhileOpen(void (*events)(AfterDialogTest&)) {
+    dialogs_.whileShown = [this, events] { Now(events); };
+  }
+  // The same, while the box or dialog after the next one is open.
+  void WhileSecondOpen(void (*events)(AfterDialogTest&)) {
+    dialogs_.whileShown = [this, events] { WhileOpen(events); };
+  }
+  std::optional<Display> byEvents_;
+};
+
+struct CallCase {
+  const char* name;
+  void (*run)(CallUnderTheBox&);
+  std::vector<std::string> sent;   // once the box closed
+  std::vector<std::string> shown;  // message boxes
+};
+
+void PrintTo(const CallCase& c, std::ostream* os) { *os << c.name; }
+
+const CallCase kCallCases[] = {
+    // A call that rings and is answered while the box is open.
+    {"ArrivedUnderTheReasonDialog",
+     [](CallUnderTheBox& t) {
+       t.Phone().Vars().gDBFLAG = true;
+       t.dialogs_.reason = 1;
+       t.WhileOpen(CallArrives);
+       t.Phone().ImgNotReady_MouseUp();
+     },
+     {"NOTREADY"},  // the chosen reason still goes to the switch
+     {}},
+    {"ArrivedUnderTheFailedNotReadysMessage",
+     [](CallUnderTheBox& t) {
+       t.Phone().Vars().gDBFLAG = true;
+       t.dialogs_.reason = 2;
+       t.telx_.results[telx::vomtelsetfeatureagentstatus] = {3014};
+       t.WhileOpen(CallArrives);
+       t.Phone().ImgNotReady_MouseUp();
+     },
+     {"NOTREADY"},
+     {"[휴식 ERROR]3014"}},
+    {"ArrivedUnderTheFailedMakeCallsMessage",
+     [](CallUnderTheBox& t) {
+       t.dialogs_.dialPad = {"1234"};
+       t.telx_.results[telx::vomtelmakecall] = {3500};
+       t.WhileSecondOpen(CallArrives);
+       t.Phone().ImgMakeCall_MouseUp();
+     },
+     {},
+     {"전화걸기 실패 :3500"}},
+    {"ArrivedUnderTheFailedListDialsMessage",
+     [](CallUnderTheBox& t) {
+       t.telx_.results[telx::vomtelmakecall] = {3500};
+       t.WhileOpen(CallArrives);
+       std::string number = "0212345678";
+       t.Phone().GfMakeCall(number);
+     },
+     {},
+     {"전화걸기 실패 :3500"}},
+    {"ArrivedUnderTheCallBackList",
+     [](CallUnderTheBox& t) {
+       t.dialogs_.whileShown = [&t] {
+         t.Now(CallArrives);
+         std::string number = "0212345678";  // the list's dial button
+         t.Phone().GfMakeCall(number);
+       };
+       t.Phone().cmdCallBack_Click();
+     },
+     {},
+     {"통화중일 경우 는 전화걸기 가 불가 합니다."}},
+    {"ArrivedUnderTheFailedReadysMessage",
+     [](CallUnderTheBox& t) {
+       t.Phone().ufButtonSet("NOTREADY");
+       t.Phone().ImgReady_MouseDown();  // the pressed look
+       t.telx_.results[telx::vomtelsetfeatureagentstatus] = {3013};
+       t.WhileOpen(CallArrives);
+       t.Phone().ImgReady_MouseUp();
+     },
+     {},
+     {"[대기 ERROR]3013"}},
+    // The agent's call ends while the box is open.
+    {"EndedUnderTheConsultationDialog",
+     [](CallUnderTheBox& t) {
+       t.Phone().ufButtonSet("BUSY");
+       t.dialogs_.consult = {"2002"};
+       t.WhileOpen(CallEnds);
+       t.Phone().ImgConsult_Click();
+       t.timers_.Advance(1000);
+     },
+     {},
+     {}},
+    {"EndedBeforeTheConsultationTimer",
+     [](CallUnderTheBox& t) {
+       t.Phone().ufButtonSet("BUSY");
+       t.dialogs_.consult = {"2002"};
+       t.Phone().ImgConsult_Click();
+       t.Now(CallEnds);
+       t.timers_.Advance(1000);
+       EXPECT_EQ(t.dialogs_.consult.size(), 1u) << "the consultation dialog opened";
+     },
+     {},
+     {}},
+    {"EndedUnderTheFailedRetrievesMessage",
+     [](CallUnderTheBox& t) {
+       t.Phone().ufButtonSet("BUSY");
+       t.Event(8, {{telxevt::CallRefID, "5"}, {telxevt::MonitorParty, "1001"}});
+       t.telx_.results[telx::vomtelretrievecall] = {3000};
+       t.WhileOpen(CallEnds);
+       t.Phone().ImgRetrieve_MouseDown();
+     },
+     {},
+     {"[보류해제 ERROR]3000"}},
+};
+
+class ResumedAfterACall : public CallUnderTheBox,
+                          public ::testing::WithParamInterface<CallCase> {};
+
+TEST_P(ResumedAfterACall, LeavesTheButtonsAndCaptionsToTheSwitchsEvents) {
+  const CallCase& c = GetParam();
+  c.run(*this);
+
+  ASSERT_FALSE(dialogs_.whileShown) << "the events were not delivered";
+  ASSERT_TRUE(byEvents_.has_value());
+  EXPECT_EQ(Commands(), c.sent);
+  EXPECT_EQ(dialogs_.Texts(), c.shown);
+  EXPECT_EQ(D().sStatue, byEvents_->sStatue);
+  EXPECT_EQ(D().sAninum, byEvents_->sAninum);
+  for (size_t i = 0; i < kButtonCount; ++i) {
+    const Button b = static_cast<Button>(i);
+    EXPECT_EQ(D()[b].enabled, byEvents_->buttons[i].enabled) << ButtonName(b);
+    EXPECT_EQ(PictureName(D()[b].picture), PictureName(byEvents_->buttons[i].picture))
+        << ButtonName(b);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, ResumedAfterACall, ::testing::ValuesIn(kCallCases),
+                         [](const ::testing::TestParamInfo<CallCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(CallUnderTheBox, TheReasonGoesOverACallAndTheCallKeepsItsButtons) {
+  Phone().Vars().gDBFLAG = true;
+  dialogs_.reason = 1;
+  WhileOpen(CallArrives);
+  Phone().ImgNotReady_MouseUp();
+  EXPECT_EQ(Commands(), std::vector<std::string>{"NOTREADY"});
+  EXPECT_EQ(G().gREASONCODE, 1);  // sent with it
+  EXPECT_EQ(D().sStatue, "통화중");
+  EXPECT_TRUE(D()[Button::ImgHangUp].enabled);
+  EXPECT_TRUE(D()[Button::ImgHold].enabled);
+  EXPECT_FALSE(D()[Button::ImgMakeCall].enabled);
+}
+
+TEST_F(CallUnderTheBox, ACallThatCameAndEndedUnderTheReasonDialogLeavesTheBreak) {
+  Phone().Vars().gDBFLAG = true;
+  dialogs_.reason = 1;
+  dialogs_.whileShown = [this] {
+    CallArrives(*this);
+    CallEnds(*this);
+    telx_.Reset();
+  };
+  Phone().ImgNotReady_MouseUp();
+  EXPECT_EQ(Commands(), std::vector<std::string>{"NOTREADY"});
+  EXPECT_EQ(D().sStatue, "식사");
+  EXPECT_TRUE(D()[Button::ImgReady].enabled);
+  EXPECT_FALSE(D()[Button::ImgHangUp].enabled);
 }
 
 }  // namespace

@@ -193,9 +193,9 @@ const DialCase kDials[] = {
 };
 
 TEST_F(LoginTest, MakeCallNumberRules) {
-  Phone().ufButtonSet("LOGIN");
   for (const DialCase& c : kDials) {
     SCOPED_TRACE(c.number);
+    Phone().ufButtonSet("LOGIN");  // each dial from an idle agent (a call refuses it)
     telx_.Reset();
     G().gUEI = "left over";
     std::string number = c.number;

@@ -67,6 +67,11 @@ void DeskServer::EndDialledCalls(bool on) {
   endDialled_ = on;
 }
 
+void DeskServer::KeepStatesForTheCallsEnd(bool on) {
+  std::lock_guard<std::mutex> lock(mu_);
+  keepStates_ = on;
+}
+
 std::uint32_t DeskServer::NextId() { return ++nextId_; }
 
 ctisim::Bytes DeskServer::EventFrameOf(CallEvent e) const {
@@ -91,7 +96,13 @@ std::vector<ctisim::Bytes> DeskServer::Answer(const ctisim::Request& r) {
       e.agentId = a->agentId;
       e.agentGroup = a->agentGroup;
       e.reason = static_cast<std::uint8_t>(a->reason);
-      out.push_back(ctisim::EventFrame(AgentStateCode(a->mode), AgentStateBody(e)));
+      ctisim::Bytes state = ctisim::EventFrame(AgentStateCode(a->mode), AgentStateBody(e));
+      const bool inCall = current_.id != 0 || held_.id != 0;
+      if (keepStates_ && inCall && a->mode > 1) {  // neither log-in (0) nor log-out (1)
+        keptState_ = std::move(state);
+      } else {
+        out.push_back(std::move(state));
+      }
       break;
     }
     case kMakeCallCode: {
@@ -125,6 +136,10 @@ std::vector<ctisim::Bytes> DeskServer::Answer(const ctisim::Request& r) {
     case kClearCode:
       event(CallEvent::Of(kConnectionCleared, current_.id).Other(dn_));
       current_ = {};
+      if (keptState_ && held_.id == 0) {
+        out.push_back(std::move(*keptState_));
+        keptState_.reset();
+      }
       break;
     case kConsultationCode: {
       // The active call goes on hold at the switch and the new call rings at the destination.

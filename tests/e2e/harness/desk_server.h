@@ -62,6 +62,10 @@ class DeskServer {
   void PlaySwitch(bool on);
   // A dialled call is reported cleared right after it was established (for long runs).
   void EndDialledCalls(bool on);
+  // An agent-state request other than log-in or log-out while the agent has a call is accepted
+  // and its event held until the call is cleared, as a switch keeps a break asked for during a
+  // call for the call's end (off: reported at once).
+  void KeepStatesForTheCallsEnd(bool on);
 
   // Pushes to every live connection; the number of connections reached.
   int Push(CallEvent e);
@@ -102,6 +106,8 @@ class DeskServer {
   mutable std::mutex mu_;
   bool play_ = true;
   bool endDialled_ = false;
+  bool keepStates_ = false;
+  std::optional<ctisim::Bytes> keptState_;  // the last state asked for during the call
   std::uint8_t version_ = 0;
   std::uint32_t nextId_ = 1000;
   Call current_;
