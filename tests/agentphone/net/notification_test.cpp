@@ -118,7 +118,9 @@ TEST_F(SilentServerTest, AServerThatNeverAnswersEndsInTheTimeOutWhileTheLoopTick
   ASSERT_TRUE(WaitUntil([&] { return web.Requests().size() == 1; }));
   const int ticksAtServer = ticks;
   ASSERT_TRUE(WaitUntil([&] { return !phone.log.empty(); }));
-  EXPECT_EQ(phone.log, std::vector<std::string>{kHttpTimeoutText});
+  ASSERT_EQ(phone.log.size(), 2u);
+  EXPECT_EQ(phone.log[0], kHttpTimeoutText);
+  EXPECT_EQ(phone.log[1].rfind("[고객필드 갱신 전송 실패] " + web.Base() + "/tpw/", 0), 0u) << phone.log[1];
   EXPECT_GT(ticks, ticksAtServer) << "the loop ran while the server kept silent";
   EXPECT_EQ(http.Pending(), 0);
 }
