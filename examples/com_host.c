@@ -3,6 +3,7 @@
  *
  *   com_host [PROGID]...
  *   com_host --call ADDRESS PORT DEVICE NUMBER
+ *   com_host --help
  *
  * The first form creates each named control (default: the module's three controls) by its ProgID through the
  * registry ($VOMTEL_REGISTRY, else the per-user one; register the module first with
@@ -12,6 +13,7 @@
  * The second form drives the main control as an agent's desk would: it sets the connection
  * properties, opens the server, makes a call from DEVICE to NUMBER, closes the server, and
  * prints each member's result. Exits 0 when the open and the call returned 1. */
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -212,6 +214,17 @@ static void TextArg(VARIANT* v, const char* text) {
   v->bstrVal = Text(text);
 }
 
+/* The decimal port 1-65535 that the whole text is, else -1. */
+static long PortNumber(const char* text) {
+  char* end = NULL;
+  long value;
+  if (*text < '0' || *text > '9') return -1;
+  errno = 0;
+  value = strtol(text, &end, 10);
+  if (errno != 0 || *end != '\0' || value < 1 || value > 65535) return -1;
+  return value;
+}
+
 static int PlaceCall(const char* address, const char* port, const char* device,
                      const char* number) {
   static const char kMain[] = "vomtel_ocx.vomtel_ocxCtrl.1";
@@ -220,15 +233,9 @@ static int PlaceCall(const char* address, const char* port, const char* device,
   VARIANT args[10];
   LONG gate = 0, invoke = 0;
   long opened, called = -1;
-  char* end = NULL;
-  const double portNumber = strtod(port, &end);
+  const long portNumber = PortNumber(port);
   UINT i;
-  HRESULT hr;
-  if (end == port || *end != '\0') {
-    fprintf(stderr, "com_host: the port must be a number: %s\n", port);
-    return 0;
-  }
-  hr = VcCLSIDFromProgIDA(kMain, &clsid);
+  HRESULT hr = VcCLSIDFromProgIDA(kMain, &clsid);
   if (SUCCEEDED(hr)) {
     hr = CoCreateInstance(&clsid, NULL, CLSCTX_INPROC_SERVER, &IID_IDispatch, (void**)&d);
   }
@@ -239,7 +246,7 @@ static int PlaceCall(const char* address, const char* port, const char* device,
   }
   PutText(d, kServerName, address);
   PutShort(d, kLinkMode, 4);
-  PutDouble(d, kOpenPort, portNumber);
+  PutDouble(d, kOpenPort, (double)portNumber);
   PutText(d, kOpenDevice, device);
   PutShort(d, kGateId, 1);
 
@@ -264,15 +271,35 @@ static int PlaceCall(const char* address, const char* port, const char* device,
   return opened == 1 && called == 1;
 }
 
+static int Usage(FILE* out) {
+  fprintf(out,
+          "usage: com_host [PROGID]...                          create and describe each control\n"
+          "       com_host --call ADDRESS PORT DEVICE NUMBER    open the server and make a call\n"
+          "       com_host --help\n");
+  return out == stdout ? 0 : 2;
+}
+
 int main(int argc, char** argv) {
   int i, failed = 0;
+  if (argc > 1 && strcmp(argv[1], "--help") == 0) return Usage(stdout);
   if (argc > 1 && strcmp(argv[1], "--call") == 0) {
     if (argc != 6) {
-      fprintf(stderr, "usage: com_host --call ADDRESS PORT DEVICE NUMBER\n");
-      return 2;
+      fprintf(stderr, "com_host: --call needs ADDRESS PORT DEVICE NUMBER\n");
+      return Usage(stderr);
+    }
+    if (PortNumber(argv[3]) < 0) {
+      fprintf(stderr, "com_host: --call PORT: \"%s\" is not a whole number from 1 to 65535\n",
+              argv[3]);
+      return Usage(stderr);
     }
     failed = !PlaceCall(argv[2], argv[3], argv[4], argv[5]);
   } else if (argc > 1) {
+    for (i = 1; i < argc; ++i) {
+      if (argv[i][0] == '-') { /* no ProgID starts so */
+        fprintf(stderr, "com_host: unknown option: %s\n", argv[i]);
+        return Usage(stderr);
+      }
+    }
     for (i = 1; i < argc; ++i) failed += !Show(argv[i]);
   } else {
     for (i = 0; i < (int)(sizeof kControls / sizeof kControls[0]); ++i) failed += !Show(kControls[i]);

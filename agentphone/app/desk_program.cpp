@@ -30,16 +30,21 @@ using LogSink = std::function<void(std::string_view)>;
 
 constexpr const char* kNoControlsText = "CTI 컨트롤을 만들 수 없습니다.";
 
+// A number of the settings in the table's range (the start has refused any other).
+int NumberOf(const DeskSettings& settings, std::string_view key, int fallback) {
+  const DeskSetting* s = FindDeskSetting(key);
+  return app::SettingNumber(settings.Get(key), static_cast<int>(s->low), static_cast<int>(s->high),
+                            fallback);
+}
+
 db::DbTimeouts TimeoutsOf(const DeskSettings& settings) {
-  return db::DbTimeouts{app::SettingNumber(settings.Get(kLoginTimeoutKey), 0, 3600,
-                                           lists::kDefaultLoginTimeoutSeconds),
-                        app::SettingNumber(settings.Get(kQueryTimeoutKey), 0, 3600,
-                                           lists::kDefaultQueryTimeoutSeconds)};
+  return db::DbTimeouts{NumberOf(settings, kLoginTimeoutKey, lists::kDefaultLoginTimeoutSeconds),
+                        NumberOf(settings, kQueryTimeoutKey, lists::kDefaultQueryTimeoutSeconds)};
 }
 
 TimerIntervals IntervalsOf(const DeskSettings& settings) {
   TimerIntervals intervals;
-  intervals.timer4 = app::SettingNumber(settings.Get(kDbCheckKey), 100, 86400000, intervals.timer4);
+  intervals.timer4 = NumberOf(settings, kDbCheckKey, intervals.timer4);
   return intervals;
 }
 
@@ -65,8 +70,8 @@ struct DeskProgram::Parts {
         databases(settings.Get(kCallbackDbKey), settings.Get(kStatsDbKey), desk.folder, clock,
                   TimeoutsOf(settings)),
         databaseCheck(databases.Statistics(), databases.CallBack(), log),
-        http(std::make_unique<QtHttpClient>(app::SettingNumber(
-            settings.Get(kHttpTimeoutKey), 1, 600000, QtHttpClient::kDefaultTimeoutMs))),
+        http(std::make_unique<QtHttpClient>(
+            NumberOf(settings, kHttpTimeoutKey, QtHttpClient::kDefaultTimeoutMs))),
         popBrowser(ChooseBrowserCommand(
                        settings.Get(kBrowserKey),
                        [](std::string_view program) { return IsOnPath(program); },
@@ -139,6 +144,7 @@ std::optional<int> DeskProgram::Start(const std::vector<std::string>& args) {
       case StartResult::kFolderNotWritable:
       case StartResult::kBadCommandLine:
       case StartResult::kNoDeskFolder:
+      case StartResult::kBadSetting:
         std::fprintf(stderr, "agentphone: %s\n", error.c_str());
         return 2;
     }

@@ -1,18 +1,60 @@
 // The agent program: the desk put together on the application's thread, then the event loop
 // until the window is closed or the desktop session ends.
 #include <QApplication>
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "agentphone/app/desk_program.h"
 #include "agentphone/app/session_end.h"
+#include "agentphone/core/desk_folder.h"
+#include "agentphone/core/display_check.h"
+#include "agentphone/core/setting_checks.h"
+#include "agentphone/core/start_options.h"
 #include "agentphone/ui/message_boxes.h"
 #include "agentphone/ui/program_font.h"
 #include "agentphone/ui/qt_korean.h"
 #include "agentphone/ui/soft_phone_window.h"
 
+namespace {
+
+// The command line, the numbers of SOFTPHONE.ini and the display, before the window system
+// starts (it ends the process on a display it cannot open): the exit status when the program
+// ends here.
+std::optional<int> CheckBeforeWindows(const std::vector<std::string>& args) {
+  agentphone::StartOptions options;
+  std::string error;
+  if (agentphone::ParseStartOptions(args, &options, &error)) {
+    error = agentphone::CheckOptionValues(options);
+  }
+  if (!error.empty()) {
+    std::fprintf(stderr, "agentphone: %s (agentphone --help lists the options)\n", error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(agentphone::StartOptionsHelp().c_str(), stdout);
+    return 0;
+  }
+  // The desk's start checks the file again once the folder is made; this only reads it.
+  if (const auto folder = agentphone::ResolveDeskFolder(options.home); !folder.empty()) {
+    if (error = agentphone::CheckSettingsFile(folder, options); !error.empty()) {
+      std::fprintf(stderr, "agentphone: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  if (const std::string missing = agentphone::MissingDisplay(options.platform); !missing.empty()) {
+    std::fprintf(stderr, "agentphone: %s\n", missing.c_str());
+    return 2;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (const std::optional<int> rc = CheckBeforeWindows({argv + 1, argv + argc})) return *rc;
   QApplication app(argc, argv);
   agentphone::ui::UseProgramFont();
   // Without the translation the standard buttons keep their English texts.

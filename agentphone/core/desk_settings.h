@@ -19,6 +19,10 @@ struct DeskSetting {
   std::string_view defaultValue;  // used when the file has no value
   std::string_view option;        // command-line option, "--" + option + " VALUE" or "=VALUE"
   std::string_view description;   // one line for the README and the default file
+  std::string_view valueName;     // what the value is, in the help: PORT, URL, ...
+  long long low = 0, high = -1;   // a whole number in [low, high]; high < low: any text
+
+  bool IsNumber() const { return low <= high; }
 };
 
 // Keys of the table.
@@ -38,17 +42,22 @@ inline constexpr std::string_view kDbCheckKey = "DB_CHECK_MS";
 
 std::span<const DeskSetting> DeskSettingTable();
 
+// The table's entry of a key; null for a key that is not in it.
+const DeskSetting* FindDeskSetting(std::string_view key);
+
 class DeskSettings {
  public:
   // Reads the table's keys from the desk folder's SOFTPHONE.ini.
   explicit DeskSettings(const std::filesystem::path& deskFolder);
   DeskSettings() = default;  // the defaults only
 
-  // The value of a key of the table: the command line's, else the file's (when not empty),
-  // else the default. An unknown key reads as empty.
+  // The value of a key of the table: the command line's, else the file's, else the default;
+  // an empty value counts as none. An unknown key reads as empty.
   std::string Get(std::string_view key) const;
 
   void Override(std::string_view key, std::string_view value);
+  // True when the command line gave the key a value (not an empty one).
+  bool Overridden(std::string_view key) const;
 
  private:
   std::map<std::string, std::string, std::less<>> file_;

@@ -1,5 +1,6 @@
 #include "agentphone/core/desk_start.h"
 
+#include "agentphone/core/setting_checks.h"
 #include "agentphone/core/start_options.h"
 
 namespace agentphone {
@@ -8,6 +9,7 @@ StartResult StartDesk(const std::vector<std::string>& args, Dialogs& dialogs, De
                       std::string* error, const EnvLookup& env) {
   StartOptions options;
   if (!ParseStartOptions(args, &options, error)) return StartResult::kBadCommandLine;
+  if (*error = CheckOptionValues(options); !error->empty()) return StartResult::kBadCommandLine;
   std::filesystem::path folder = ResolveDeskFolder(options.home, env);
   if (folder.empty()) {
     *error = "no desk folder: give --home DIR or set AGENTPHONE_HOME";
@@ -17,6 +19,7 @@ StartResult StartDesk(const std::vector<std::string>& args, Dialogs& dialogs, De
     *error = "the desk folder " + folder.string() + " cannot be created";
     return StartResult::kNoDeskFolder;
   }
+  if (*error = CheckSettingsFile(folder, options); !error->empty()) return StartResult::kBadSetting;
   std::string cannotLock;
   std::unique_ptr<InstanceLock> lock = InstanceLock::Acquire(folder, &cannotLock);
   if (!lock && !cannotLock.empty()) {

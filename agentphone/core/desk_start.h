@@ -1,5 +1,6 @@
 // The program's start before the main window: the command line, the desk folder (created with
-// a first SOFTPHONE.ini when new), the installation settings, and the one-instance check, which
+// a first SOFTPHONE.ini when new), the installation settings and the check of the numbers
+// among them (setting_checks.h), and the one-instance check, which
 // shows "이미 실행중입니다." under "소프트폰" to a second start, and names the folder instead
 // when the lock cannot be made there (a read-only folder).
 #pragma once
@@ -28,6 +29,7 @@ enum class StartResult {
   kFolderNotWritable,  // the folder message was shown, *error says why; the program ends
   kBadCommandLine,  // *error says why
   kNoDeskFolder,    // *error says why
+  kBadSetting,      // a number of SOFTPHONE.ini is none; *error names it
 };
 
 StartResult StartDesk(const std::vector<std::string>& args, Dialogs& dialogs, DeskStart* out,

@@ -40,6 +40,8 @@ void SoftPhone::AgentLogIn() {
   if (r != 1) {
     Message("CTI OPENSERVER 실패" + std::to_string(r));
     log_.WriteLog("[CTI OPENSERVER 실패]" + std::to_string(r));
+    log_.WriteLog("[CTI OPENSERVER] tried " + settings_.Get(kServerKey) + " port " +
+                  settings_.Get(kServerPortKey) + " ([AGENTPHONE] SERVER, SERVER_PORT)");
     display_[Button::imgLogIn].enabled = true;
     Changed();
     return;

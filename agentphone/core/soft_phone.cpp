@@ -139,7 +139,13 @@ void SoftPhone::Form_Load() {
   }
 
   if (ReadsAsOne(loginValue_)) {
-    if (Trim(display_.txt_realid).empty() || Trim(display_.txtRealdn).empty()) return;
+    const bool noId = Trim(display_.txt_realid).empty(), noDn = Trim(display_.txtRealdn).empty();
+    if (noId || noDn) {
+      log_.WriteLog(std::string("[AUTO LOGIN] not run: LOGIN=1 but ") +
+                    (noId && noDn ? "ID and DN are" : noId ? "ID is" : "DN is") +
+                    " empty in [SOFTPHONE] of SOFTPHONE.ini");
+      return;
+    }
     g_.gAGENTID = Trim(display_.txt_realid);
     g_.gAGENTDN = Trim(display_.txtRealdn);
     g_.gAGENTDATA = "100";

@@ -61,3 +61,20 @@ if(TARGET desk_harness AND TARGET agentphone_app AND TARGET vomtelx AND TARGET v
   target_compile_definitions(test_e2e_window PRIVATE
     AGENTPHONE_MARIADB_SCRIPT="${PROJECT_SOURCE_DIR}/tests/agentphone/db/mariadb_server.sh")
 endif()
+
+# The programs' command lines, each program run as a process; a program not built is skipped.
+if(TARGET desk_harness)
+  add_unit_test(NAME test_e2e_command_line SOURCES ${CMAKE_CURRENT_LIST_DIR}/command_line_test.cpp
+    LIBS desk_harness vomtel_test_support)
+  foreach(pair agentphone:AGENTPHONE ctisim:CTISIM websim:WEBSIM vomcom-register:REGISTER
+               vomtel_com_host:COM_HOST)
+    string(REPLACE ":" ";" pair ${pair})
+    list(GET pair 0 program)
+    list(GET pair 1 name)
+    if(TARGET ${program})
+      target_compile_definitions(test_e2e_command_line PRIVATE
+        CMDLINE_${name}="$<TARGET_FILE:${program}>")
+      add_dependencies(test_e2e_command_line ${program})
+    endif()
+  endforeach()
+endif()

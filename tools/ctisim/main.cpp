@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/number_option.h"
 #include "tools/ctisim/flow_parser.h"
 #include "tools/ctisim/flow_runner.h"
 #include "tools/ctisim/make_call_answer.h"
@@ -28,6 +29,11 @@
 #include "tools/ctisim/sim_server.h"
 
 namespace {
+
+// Bounds of the numbers the options take: more call events than anyone waits for, and a
+// time span that the clock's nanoseconds still hold.
+constexpr long long kMostEvents = 1000;
+constexpr double kMostSeconds = 86400 * 365;
 
 struct Args {
   std::string address = "127.0.0.1";
@@ -64,49 +70,82 @@ void Usage(std::FILE* out, const char* program) {
                "  --help                print this help and exit\n");
 }
 
-bool Parse(int argc, char** argv, Args* args) {
+// False with `fault` naming the option at the first argument that is wrong: an unknown option,
+// an option without its value, or a value that is not a number in its range.
+bool Parse(int argc, char** argv, Args* args, std::string* fault) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     const char* v = nullptr;
+    auto value = [&]() {  // the option's value, or null with the fault
+      if (i + 1 < argc) return (v = argv[++i]) != nullptr;
+      *fault = a + " needs a value";
+      return false;
+    };
+    auto whole = [&](long long low, long long high, long long* out, bool hex = false) {
+      const auto n = tools::WholeNumber(v, low, high, hex);
+      if (!n) {
+        *fault = tools::NumberFault(a, v, "a whole number from " + std::to_string(low) + " to " +
+                                              std::to_string(high));
+      }
+      *out = n.value_or(0);
+      return n.has_value();
+    };
+    auto seconds = [&](double* out) {
+      const auto n = tools::DecimalNumber(v, 0, kMostSeconds);
+      if (!n) {
+        *fault = tools::NumberFault(a, v, "a number of seconds from 0 to " +
+                                              std::to_string(static_cast<long>(kMostSeconds)));
+      }
+      *out = n.value_or(0);
+      return n.has_value();
+    };
+    long long n = 0;
     if (a == "--help") {
       args->help = true;
     } else if (a == "--standby") {
       args->standby = true;
-    } else if (a == "--address" && (v = value())) {
+    } else if (a == "--address") {
+      if (!value()) return false;
       args->address = std::strcmp(v, "localhost") == 0 ? "127.0.0.1" : v;
-    } else if (a == "--port" && (v = value())) {
-      args->port = static_cast<unsigned>(std::strtoul(v, nullptr, 10));
-    } else if (a == "--events" && (v = value())) {
-      args->events = std::atoi(v);
-    } else if (a == "--exit-after" && (v = value())) {
-      args->exit_after = std::strtod(v, nullptr);
-    } else if (a == "--keepalive" && (v = value())) {
-      args->keep_alive = std::strtod(v, nullptr);
-    } else if (a == "--rule" && (v = value())) {
+    } else if (a == "--port") {
+      if (!value() || !whole(0, 65535, &n)) return false;
+      args->port = static_cast<unsigned>(n);
+    } else if (a == "--events") {
+      if (!value() || !whole(0, kMostEvents, &n)) return false;
+      args->events = static_cast<int>(n);
+    } else if (a == "--exit-after") {
+      if (!value() || !seconds(&args->exit_after)) return false;
+    } else if (a == "--keepalive") {
+      if (!value() || !seconds(&args->keep_alive)) return false;
+    } else if (a == "--version-byte") {
+      if (!value() || !whole(0, 255, &n, true)) return false;
+      args->version_byte = static_cast<int>(n);
+    } else if (a == "--rule") {
+      if (!value()) return false;
       auto rule = ctisim::ParseRuleText(v);
       if (!rule) {
-        std::fprintf(stderr, "ctisim: bad rule: %s\n", v);
+        *fault = "bad rule: " + std::string(v);
         return false;
       }
       args->rules.push_back(*rule);
-    } else if (a == "--flow" && (v = value())) {
+    } else if (a == "--flow") {
+      if (!value()) return false;
       args->flow = v;
-    } else if (a == "--version-byte" && (v = value())) {
-      args->version_byte = static_cast<int>(std::strtol(v, nullptr, 0));
     } else {
+      *fault = "unknown option: " + a;
       return false;
     }
   }
-  return args->port <= 65535 && args->events >= 0 && args->keep_alive >= 0 &&
-         args->version_byte <= 255;
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Args args;
-  if (!Parse(argc, argv, &args)) {
+  std::string fault;
+  if (!Parse(argc, argv, &args, &fault)) {
+    std::fprintf(stderr, "ctisim: %s\n", fault.c_str());
     Usage(stderr, argc > 0 ? argv[0] : "ctisim");
     return 2;
   }

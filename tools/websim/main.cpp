@@ -25,11 +25,14 @@
 #include <cstring>
 #include <string>
 
+#include "tools/common/number_option.h"
 #include "tools/websim/http_request.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr long long kMostTimeoutMs = 3600000;  // an hour; poll() takes it as an int
 
 struct Args {
   std::string address = "127.0.0.1";
@@ -49,27 +52,39 @@ void Usage(std::FILE* out) {
                "  --help              print this help and exit\n");
 }
 
-bool Parse(int argc, char** argv, Args* args) {
+// False with `fault` naming the option at the first argument that is wrong.
+bool Parse(int argc, char** argv, Args* args, std::string* fault) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-    char* end = nullptr;
     if (a == "--help") {
       args->help = true;
-    } else if (a == "--address" && v) {
-      args->address = std::strcmp(v, "localhost") == 0 ? "127.0.0.1" : v;
-      ++i;
-    } else if (a == "--port" && v) {
-      args->port = std::strtoul(v, &end, 10);
-      if (*v == '\0' || *end != '\0' || args->port > 65535) return false;
-      ++i;
-    } else if (a == "--timeout-ms" && v) {
-      args->timeout_ms = std::strtol(v, &end, 10);
-      if (*v == '\0' || *end != '\0' || args->timeout_ms <= 0) return false;
-      ++i;
-    } else {
+      continue;
+    }
+    if (a != "--address" && a != "--port" && a != "--timeout-ms") {
+      *fault = "unknown option: " + a;
       return false;
     }
+    if (!v) {
+      *fault = a + " needs a value";
+      return false;
+    }
+    ++i;
+    if (a == "--address") {
+      args->address = std::strcmp(v, "localhost") == 0 ? "127.0.0.1" : v;
+    } else if (a == "--port") {
+      const auto n = tools::WholeNumber(v, 0, 65535);
+      if (!n) *fault = tools::NumberFault(a, v, "a whole number from 0 to 65535");
+      args->port = static_cast<unsigned long>(n.value_or(0));
+    } else {
+      const auto n = tools::WholeNumber(v, 1, kMostTimeoutMs);
+      if (!n) {
+        *fault = tools::NumberFault(a, v,
+                                    "a whole number from 1 to " + std::to_string(kMostTimeoutMs));
+      }
+      args->timeout_ms = static_cast<long>(n.value_or(0));
+    }
+    if (!fault->empty()) return false;
   }
   return true;
 }
@@ -156,7 +171,9 @@ void Serve(int fd, std::chrono::milliseconds timeout) {
 
 int main(int argc, char** argv) {
   Args args;
-  if (!Parse(argc, argv, &args)) {
+  std::string fault;
+  if (!Parse(argc, argv, &args, &fault)) {
+    std::fprintf(stderr, "websim: %s\n", fault.c_str());
     Usage(stderr);
     return 2;
   }

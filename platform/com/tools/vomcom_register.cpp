@@ -1,5 +1,6 @@
 // vomcom-register [--unregister] MODULE.so   runs the module's self-registration
 // vomcom-register --typelib MODULE.so [{LIBID}]   prints the module's type library as text
+// vomcom-register --help                          prints the usage
 #include <dlfcn.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -13,11 +14,13 @@
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr,
+// On standard output for --help (status 0), on standard error after a wrong command line (2).
+int Usage(std::FILE* out = stderr) {
+  std::fprintf(out,
                "usage: vomcom-register [--unregister] MODULE.so\n"
-               "       vomcom-register --typelib MODULE.so [{LIBID}]\n");
-  return 2;
+               "       vomcom-register --typelib MODULE.so [{LIBID}]\n"
+               "       vomcom-register --help\n");
+  return out == stderr ? 2 : 0;
 }
 
 std::string TypeName(VARTYPE vt) {
@@ -142,8 +145,12 @@ int main(int argc, char** argv) {
       unregister = true;
     else if (std::strcmp(argv[i], "--typelib") == 0)
       typelib = true;
-    else
+    else if (std::strcmp(argv[i], "--help") == 0)
+      return Usage(stdout);
+    else {
+      std::fprintf(stderr, "vomcom-register: unknown option: %s\n", argv[i]);
       return Usage();
+    }
   }
   if (i >= argc || (unregister && typelib)) return Usage();
   char real[PATH_MAX];

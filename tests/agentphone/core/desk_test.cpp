@@ -11,6 +11,7 @@
 #include "agentphone/core/desk_folder.h"
 #include "agentphone/core/desk_settings.h"
 #include "agentphone/core/desk_start.h"
+#include "agentphone/core/display_check.h"
 #include "agentphone/core/instance_lock.h"
 #include "agentphone/core/start_options.h"
 #include "agentphone/core/text_routines.h"
@@ -104,6 +105,159 @@ TEST(DeskSettings, CommandLineWinsOverTheFile) {
   EXPECT_EQ(error, "unknown option: --colour");
   EXPECT_FALSE(ParseStartOptions({"--server"}, &options, &error));
   EXPECT_FALSE(ParseStartOptions({"stray"}, &options, &error));
+}
+
+TEST(StartOptions, HelpTheWindowSystemsOptionsAndFaultsThatNameTheOption) {
+  const struct {
+    std::vector<std::string> args;
+    const char* error;  // nullptr: parsed
+  } kCases[] = {
+      {{"--help"}, nullptr},
+      {{"--home", "/d", "-platform", "offscreen", "--style", "fusion", "-reverse"}, nullptr},
+      {{"--bogus"}, "unknown option: --bogus"},
+      {{"--bogus", "1"}, "unknown option: --bogus"},
+      {{"--bogus=1"}, "unknown option: --bogus"},
+      {{"-x"}, "unknown option: -x"},
+      {{"--help=1"}, "unknown option: --help"},
+      {{"--server"}, "option --server needs a value"},
+      {{"-platform"}, "option -platform needs a value"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.args[0]);
+    StartOptions options;
+    std::string error;
+    EXPECT_EQ(ParseStartOptions(c.args, &options, &error), c.error == nullptr);
+    if (c.error) {
+      EXPECT_EQ(error, c.error);
+    }
+  }
+  StartOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseStartOptions({"--help"}, &options, &error));
+  EXPECT_TRUE(options.help);
+  ASSERT_TRUE(ParseStartOptions({"-platform", "offscreen", "--home", "/d"}, &options, &error));
+  EXPECT_EQ(options.platform, std::optional<std::string>("offscreen"));
+  EXPECT_EQ(options.home, std::optional<std::string>("/d"));
+  EXPECT_FALSE(options.help);
+}
+
+TEST(StartOptions, TheHelpNamesEveryOptionWithItsKeyRangeAndDefault) {
+  const std::string help = StartOptionsHelp();
+  // Its lines, and the entries read as one text (the texts wrap onto indented lines).
+  size_t longest = 0;
+  for (size_t at = 0; at < help.size();) {
+    const size_t end = help.find('\n', at);
+    longest = std::max(longest, end - at);
+    at = end + 1;
+  }
+  EXPECT_LE(longest, 100u) << help;
+  std::string flat;
+  for (size_t i = 0; i < help.size(); ++i) {
+    char c = help[i];
+    if (help.compare(i, 31, "\n" + std::string(30, ' ')) == 0) {  // a wrapped text goes on
+      c = ' ';
+      i += 30;
+    }
+    if (c == ' ' && !flat.empty() && flat.back() == ' ') continue;
+    flat += c;
+  }
+  EXPECT_NE(flat.find("\n --home DIR the desk folder"), std::string::npos) << flat;
+  EXPECT_NE(flat.find("\n --help print this help"), std::string::npos) << flat;
+  for (const DeskSetting& s : DeskSettingTable()) {
+    SCOPED_TRACE(std::string(s.key));
+    std::string entry = "\n --" + std::string(s.option) + " " + std::string(s.valueName) + " " +
+                        std::string(s.key) + ": " + std::string(s.description);
+    if (s.IsNumber()) entry += "; " + std::to_string(s.low) + "-" + std::to_string(s.high);
+    if (!s.defaultValue.empty()) entry += " (default " + std::string(s.defaultValue) + ")";
+    EXPECT_NE(flat.find(entry + "\n"), std::string::npos) << entry << "\n" << flat;
+  }
+}
+
+TEST(StartOptions, AnX11PlatformWithoutADisplayIsMissingOne) {
+  const struct {
+    std::map<std::string, std::string> env;
+    std::optional<std::string> platformOption;
+    bool missing;
+  } kCases[] = {
+      {{}, std::nullopt, true},
+      {{{"DISPLAY", ":0"}}, std::nullopt, false},
+      {{{"WAYLAND_DISPLAY", "wayland-0"}}, std::nullopt, false},
+      {{{"QT_QPA_PLATFORM", "xcb"}}, std::nullopt, true},
+      {{{"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", "wayland-0"}}, std::nullopt, true},
+      {{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":1"}}, std::nullopt, false},
+      {{{"QT_QPA_PLATFORM", "offscreen"}}, std::nullopt, false},
+      {{{"QT_QPA_PLATFORM", "vnc:size=800x600"}}, std::nullopt, false},
+      {{{"QT_QPA_PLATFORM", "xcb;offscreen"}}, std::nullopt, false},
+      {{{"QT_QPA_PLATFORM", "wayland"}}, std::nullopt, false},
+      {{}, std::string("offscreen"), false},
+      {{{"QT_QPA_PLATFORM", "offscreen"}}, std::string("xcb"), true},
+  };
+  for (const auto& c : kCases) {
+    std::string shown = c.platformOption.value_or("-");
+    for (const auto& [name, value] : c.env) shown += " " + name + "=" + value;
+    SCOPED_TRACE(shown);
+    auto lookup = [&c](const char* name) -> std::optional<std::string> {
+      auto it = c.env.find(name);
+      if (it == c.env.end()) return std::nullopt;
+      return it->second;
+    };
+    const std::string missing = MissingDisplay(c.platformOption, lookup);
+    EXPECT_EQ(!missing.empty(), c.missing) << missing;
+    EXPECT_EQ(missing.find('\n'), std::string::npos);
+  }
+}
+
+// The settings that are numbers or ports, on the command line and in SOFTPHONE.ini: a value that
+// is not a whole number in range ends the start, naming the option or the file's section and
+// key; an empty value is a missing one, and LOGIN and DB are read as numbers where they are used.
+TEST(DeskStart, ANumberOrPortThatIsNoneEndsTheStartNamingItsOptionOrKey) {
+  struct Case {
+    std::vector<std::string> args;  // after --home DESK
+    const char* ini;
+    const char* named;  // in the error; nullptr: the desk starts
+  } cases[] = {
+      {{"--server-port", "abc"}, "", "option --server-port"},
+      {{"--server-port=70000"}, "", "option --server-port"},
+      {{"--server-port", "0"}, "", "option --server-port"},
+      {{"--http-timeout-ms", "5s"}, "", "option --http-timeout-ms"},
+      {{"--db-check-ms", "99"}, "", "option --db-check-ms"},
+      {{"--login-timeout", "-1"}, "", "option --login-timeout"},
+      {{}, "[AGENTPHONE]\r\nSERVER_PORT=abc\r\n", "SOFTPHONE.ini [AGENTPHONE] SERVER_PORT"},
+      {{}, "[AGENTPHONE]\r\nSERVER_PORT=70000\r\n", "SOFTPHONE.ini [AGENTPHONE] SERVER_PORT"},
+      {{}, "[AGENTPHONE]\r\nQUERY_TIMEOUT=10s\r\n", "SOFTPHONE.ini [AGENTPHONE] QUERY_TIMEOUT"},
+      {{}, "[SOFTPHONE]\r\nPORT=65536\r\n", "SOFTPHONE.ini [SOFTPHONE] PORT"},
+      {{}, "[SOFTPHONE]\r\nPORT=80a\r\n", "SOFTPHONE.ini [SOFTPHONE] PORT"},
+      {{}, "[CTIINFO]\r\nPORT=abc\r\n", "SOFTPHONE.ini [CTIINFO] PORT"},
+      // Values that start.
+      {{"--server-port", "7000", "--db-check-ms=100"}, "", nullptr},
+      {{"--server-port="}, "[AGENTPHONE]\r\nSERVER_PORT=abc\r\n", "SERVER_PORT"},
+      {{"--server-port", "7000"}, "[AGENTPHONE]\r\nSERVER_PORT=abc\r\n", nullptr},
+      {{}, "[AGENTPHONE]\r\nSERVER_PORT= 7000 \r\nHTTP_TIMEOUT_MS=\r\n", nullptr},
+      {{}, "[SOFTPHONE]\r\nPORT=0\r\nLOGIN=yes\r\nDB=x\r\n[CTIINFO]\r\nPORT=\r\n", nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += a + " ";
+    SCOPED_TRACE(shown + c.ini);
+    vomtel::test::TempDir dir;
+    const std::filesystem::path desk = dir / "desk";
+    ASSERT_TRUE(PrepareDeskFolder(desk));
+    if (*c.ini) dir.WriteFile("desk/SOFTPHONE.ini", c.ini);
+    std::vector<std::string> args = {"--home", desk.string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    test::FakeDialogs boxes;
+    DeskStart out;
+    std::string error;
+    const StartResult result = StartDesk(args, boxes, &out, &error);
+    EXPECT_TRUE(boxes.messages.empty());
+    if (!c.named) {
+      EXPECT_EQ(result, StartResult::kStarted) << error;
+      continue;
+    }
+    EXPECT_NE(result, StartResult::kStarted);
+    EXPECT_EQ(out.lock, nullptr);
+    EXPECT_NE(error.find(c.named), std::string::npos) << error;
+  }
 }
 
 TEST(InstanceLock, OneHolderPerDeskFolder) {

@@ -101,6 +101,16 @@ TEST_F(LoginTest, EachFailingStepIsShownLoggedAndWhatItOpenedClosed) {
   }
 }
 
+TEST_F(LoginTest, AFailedOpenLogsTheServerAndPortItTried) {
+  telx_.results[telx::vomtelopenserver] = {3026};
+  Phone().AgentLogIn();
+  EXPECT_NE(LogText().find("] : [CTI OPENSERVER 실패]3026\r\n[") , std::string::npos);
+  EXPECT_NE(LogText().find("] : [CTI OPENSERVER] tried 10.9.8.7 port 9709 ([AGENTPHONE] SERVER, "
+                           "SERVER_PORT)\r\n"),
+            std::string::npos)
+      << LogText();
+}
+
 TEST_F(LoginTest, ALogoutThatFailsInsideTheLoginIsIgnored) {
   telx_.results[telx::vomtelsetfeatureagentstatus] = {3014, 1, 1};
   Phone().AgentLogIn();
@@ -304,6 +314,25 @@ TEST_F(WindowTest, NoAutomaticLoginWithoutAnAgentAndThenNoDatabaseTimer) {
   EXPECT_FALSE(timers_.IsRunning(TimerId::Timer4));
   EXPECT_EQ(D().sStatue, "로그아웃");
   EXPECT_EQ(listener_.ports, std::vector<int32_t>{0});  // PORT missing
+}
+
+TEST_F(WindowTest, AnAutomaticLoginThatDoesNotRunSaysWhy) {
+  const std::pair<const char*, const char*> kCases[] = {
+      {"ID=  \r\nDN=1007", "ID is empty"},
+      {"ID=agent1", "DN is empty"},
+      {"ID=\r\nDN=", "ID and DN are empty"},
+  };
+  for (const auto& [ini, why] : kCases) {
+    SCOPED_TRACE(ini);
+    Ini(std::string("[SOFTPHONE]\r\nLOGIN=1\r\n") + ini + "\r\n");
+    phone_.reset();
+    Phone().Main();
+    EXPECT_TRUE(telx_.calls.empty());
+    EXPECT_NE(LogText().find(std::string("] : [AUTO LOGIN] not run: LOGIN=1 but ") + why +
+                             " in [SOFTPHONE] of SOFTPHONE.ini\r\n"),
+              std::string::npos)
+        << LogText();
+  }
 }
 
 TEST_F(WindowTest, ClosingAsksThenLogsOutEvenWhenLoggedOut) {

@@ -50,10 +50,19 @@ ChildProcess::ChildProcess(const ChildOptions& options) {
     error_ = "cannot open " + out + ": " + std::strerror(errno);
     return;
   }
+  const int errFd = options.errorFile.empty()
+      ? ::fcntl(outFd, F_DUPFD_CLOEXEC, 0)
+      : ::open(options.errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (errFd < 0) {
+    error_ = "cannot open " + options.errorFile + ": " + std::strerror(errno);
+    ::close(outFd);
+    return;
+  }
   int pipeFds[2];  // reports a failed exec to the parent
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
     error_ = std::string("pipe: ") + std::strerror(errno);
     ::close(outFd);
+    ::close(errFd);
     return;
   }
   const char* dir = options.workDir.empty() ? nullptr : options.workDir.c_str();
@@ -63,7 +72,7 @@ ChildProcess::ChildProcess(const ChildOptions& options) {
     const int devNull = ::open("/dev/null", O_RDONLY);
     if (devNull >= 0) ::dup2(devNull, 0);
     ::dup2(outFd, 1);
-    ::dup2(outFd, 2);
+    ::dup2(errFd, 2);
     int err = 0;
     if (dir && ::chdir(dir) != 0) {
       err = errno;
@@ -76,6 +85,7 @@ ChildProcess::ChildProcess(const ChildOptions& options) {
     ::_exit(127);
   }
   ::close(outFd);
+  ::close(errFd);
   ::close(pipeFds[1]);
   if (pid < 0) {
     error_ = std::string("fork: ") + std::strerror(errno);

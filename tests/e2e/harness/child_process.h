@@ -1,6 +1,7 @@
 // A program run as a child process for as long as its owner lives: standard output and error
-// go to one file, the environment is the parent's with some variables replaced, and the
-// destructor ends the program (SIGTERM, then SIGKILL after a grace period) and reaps it.
+// go to one file (or standard error to a second), the environment is the parent's with some
+// variables replaced, and the destructor ends the program (SIGTERM, then SIGKILL after a grace
+// period) and reaps it.
 #pragma once
 
 #include <sys/types.h>
@@ -20,6 +21,7 @@ struct ChildOptions {
   std::vector<std::string> unsetEnv;                     // removed in the child
   std::string workDir;                                   // empty: the parent's
   std::string outputFile;                                // empty: /dev/null
+  std::string errorFile;                                 // empty: with the output
 };
 
 class ChildProcess {

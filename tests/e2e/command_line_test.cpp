@@ -1,0 +1,186 @@
+// The programs' command lines, each run as a process: --help prints to standard output and ends
+// with status 0; a wrong option, a value that is not a number in its range, a wrong setting in
+// SOFTPHONE.ini and a missing display end the program at once with status 2 and a first line
+// on standard error that names the fault.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/temp_dir.h"
+#include "tests/e2e/harness/child_process.h"
+
+namespace desk {
+namespace {
+
+// A program that answers its command line ends long before this.
+constexpr std::chrono::milliseconds kEndWithin{60000};
+
+struct CommandLine {
+  std::vector<std::string> args;  // "{desk}" stands for the scratch desk folder
+  int status;                     // the exit status
+  std::string named;              // on the first line of standard error, or in the help
+  std::string ini = {};           // the desk's SOFTPHONE.ini; empty: none written
+  std::vector<std::pair<std::string, std::string>> env = {};
+};
+
+struct Ended {
+  std::optional<int> status;  // nothing: still running at the deadline
+  std::string out, err;
+};
+
+Ended Run(const std::string& program, const CommandLine& line, const vomtel::test::TempDir& dir) {
+  ChildOptions o;
+  o.program = program;
+  for (const std::string& a : line.args) o.args.push_back(a == "{desk}" ? dir / "desk" : a);
+  // No display, no platform chosen, nothing of the user's: each line says what it adds.
+  o.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "AGENTPHONE_HOME"};
+  o.env = {{"HOME", dir.Path()},
+           {"XDG_CONFIG_HOME", dir / "config"},
+           {"VOMTEL_REGISTRY", dir / "registry.reg"},
+           {"VOMTEL_DRIVE_ROOT", dir / "drives"}};
+  o.env.insert(o.env.end(), line.env.begin(), line.env.end());
+  o.workDir = dir.Path();
+  o.outputFile = dir / "out.txt";
+  o.errorFile = dir / "err.txt";
+  Ended ended;
+  {
+    ChildProcess child(o);
+    EXPECT_TRUE(child.Started()) << child.Error();
+    if (const std::optional<int> status = child.WaitExit(kEndWithin)) {
+      if (WIFEXITED(*status)) ended.status = WEXITSTATUS(*status);
+      else ended.status = -1;
+      EXPECT_TRUE(WIFEXITED(*status)) << ChildProcess::Describe(*status);
+    }
+  }
+  ended.out = vomtel::test::ReadFile(dir / "out.txt");
+  ended.err = vomtel::test::ReadFile(dir / "err.txt");
+  return ended;
+}
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+void Check(const char* program, const std::vector<CommandLine>& lines) {
+  if (program[0] == '\0') GTEST_SKIP() << "the program is not built";
+  for (const CommandLine& line : lines) {
+    std::string shown;
+    for (const std::string& a : line.args) shown += " " + a;
+    for (const auto& [name, value] : line.env) shown = " " + name + "=" + value + shown;
+    if (!line.ini.empty()) shown += " (SOFTPHONE.ini: " + line.ini + ")";
+    SCOPED_TRACE(program + shown);
+    vomtel::test::TempDir dir;
+    if (!line.ini.empty()) {
+      std::filesystem::create_directory(dir / "desk");
+      dir.WriteFile("desk/SOFTPHONE.ini", line.ini);
+    }
+    const Ended ended = Run(program, line, dir);
+    if (!ended.status) {
+      ADD_FAILURE() << "still running after " << kEndWithin.count() << " ms";
+      continue;
+    }
+    EXPECT_EQ(*ended.status, line.status) << ended.err;
+    if (line.status == 0) {
+      EXPECT_NE(ended.out.find(line.named), std::string::npos) << ended.out;
+      EXPECT_EQ(ended.err, "");
+    } else {
+      EXPECT_NE(FirstLine(ended.err).find(line.named), std::string::npos) << ended.err;
+      EXPECT_EQ(ended.out, "");
+    }
+  }
+}
+
+#ifndef CMDLINE_AGENTPHONE
+#define CMDLINE_AGENTPHONE ""
+#endif
+#ifndef CMDLINE_CTISIM
+#define CMDLINE_CTISIM ""
+#endif
+#ifndef CMDLINE_WEBSIM
+#define CMDLINE_WEBSIM ""
+#endif
+#ifndef CMDLINE_REGISTER
+#define CMDLINE_REGISTER ""
+#endif
+#ifndef CMDLINE_COM_HOST
+#define CMDLINE_COM_HOST ""
+#endif
+
+const std::pair<std::string, std::string> kOffscreen{"QT_QPA_PLATFORM", "offscreen"};
+
+TEST(CommandLine, AgentPhone) {
+  Check(CMDLINE_AGENTPHONE,
+        {
+            {{"--help"}, 0, "--server-port PORT"},
+            {{"--help"}, 0, "SERVER_PORT"},
+            {{"--bogus"}, 2, "--bogus"},
+            {{"--home", "{desk}", "--bogus=1"}, 2, "--bogus"},
+            {{"--server-port", "abc"}, 2, "--server-port"},
+            {{"--server-port=70000", "--home", "{desk}"}, 2, "--server-port"},
+            {{"--http-timeout-ms", "5s"}, 2, "--http-timeout-ms"},
+            {{"--home", "{desk}", "--server"}, 2, "--server needs a value"},
+            {{"--home", "{desk}"}, 2, "no display"},
+            {{"--home", "{desk}"}, 2, "SERVER_PORT", "[AGENTPHONE]\r\nSERVER_PORT=abc\r\n",
+             {kOffscreen}},
+            {{"--home", "{desk}"}, 2, "SERVER_PORT", "[AGENTPHONE]\r\nSERVER_PORT=70000\r\n",
+             {kOffscreen}},
+            {{"--home", "{desk}"}, 2, "DB_CHECK_MS", "[AGENTPHONE]\r\nDB_CHECK_MS=1m\r\n",
+             {kOffscreen}},
+            // The window system's own option chooses the platform as the variable does.
+            {{"-platform", "offscreen", "--home", "{desk}"}, 2, "[SOFTPHONE] PORT",
+             "[SOFTPHONE]\r\nPORT=99999\r\n"},
+            {{"--home", "{desk}"}, 2, "[CTIINFO] PORT", "[CTIINFO]\r\nPORT=x\r\n", {kOffscreen}},
+        });
+}
+
+TEST(CommandLine, Ctisim) {
+  Check(CMDLINE_CTISIM,
+        {
+            {{"--port", "abc", "--exit-after", "1"}, 2, "--port"},
+            {{"--port", "7000x", "--exit-after", "1"}, 2, "--port"},
+            {{"--port", "99999"}, 2, "--port"},
+            {{"--port", "-1"}, 2, "--port"},
+            {{"--port", "0", "--exit-after", "soon"}, 2, "--exit-after"},
+            {{"--port", "0", "--exit-after", "1", "--events", "many"}, 2, "--events"},
+            {{"--port", "0", "--exit-after", "1", "--keepalive", "1e999"}, 2, "--keepalive"},
+            {{"--port", "0", "--exit-after", "1", "--version-byte", "0x100"}, 2,
+             "--version-byte"},
+            {{"--bogus"}, 2, "--bogus"},
+            {{"--address"}, 2, "--address"},
+        });
+}
+
+TEST(CommandLine, Websim) {
+  Check(CMDLINE_WEBSIM, {
+                            {{"--help"}, 0, "--timeout-ms"},
+                            {{"--port", "abc"}, 2, "--port"},
+                            {{"--port", "65536"}, 2, "--port"},
+                            {{"--timeout-ms", "0"}, 2, "--timeout-ms"},
+                            {{"--bogus"}, 2, "--bogus"},
+                            {{"--address"}, 2, "--address"},
+                        });
+}
+
+TEST(CommandLine, ComponentRegistration) {
+  Check(CMDLINE_REGISTER, {
+                              {{"--help"}, 0, "usage: vomcom-register"},
+                              {{"--bogus", "module.so"}, 2, "--bogus"},
+                              {{}, 2, "usage"},
+                          });
+}
+
+TEST(CommandLine, ComponentHost) {
+  Check(CMDLINE_COM_HOST, {
+                              {{"--help"}, 0, "--call ADDRESS PORT DEVICE NUMBER"},
+                              {{"--bogus"}, 2, "--bogus"},
+                              {{"--call", "127.0.0.1", "abc", "4001", "1"}, 2, "PORT"},
+                              {{"--call", "127.0.0.1", "99999", "4001", "1"}, 2, "PORT"},
+                          });
+}
+
+}  // namespace
+}  // namespace desk
