@@ -70,10 +70,8 @@ rc=0
 HOME=$prefix/agent-home AGENTPHONE_HOME=$prefix/agent-home/desk QT_QPA_PLATFORM=offscreen \
   "$usr/bin/agentphone" --help >"$log" 2>&1 || rc=$?
 loader_failed "$rc" && fail "agentphone did not start (exit $rc)"
-# An option parser that does not know --help takes it for an option that lacks its value.
-if [ "$rc" -ne 0 ] && ! grep -q "option --help needs a value" "$log"; then
-  fail "agentphone --help exited $rc"
-fi
+[ "$rc" -eq 0 ] || fail "agentphone --help exited $rc"
+grep -q -- "--server-port" "$log" || fail "agentphone --help does not list its options"
 
 # The register tool starts and reads the module's type library through the registration.
 rc=0
