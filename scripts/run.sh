@@ -269,7 +269,9 @@ declare -A event_text=(
   [evtDelivered]="call ringing" [evtEstablished]="call connected"
   [evtConnectionCleared]="call ended" [evtOriginated]="outbound call dialling"
 )
-# A picture per state the window shows (a cleared call goes straight to ready here).
+# A picture per state the window shows (a cleared call goes straight to ready here). Dialling
+# shows as the busy display that a dial request sets, with the last caller's number until the
+# outbound call connects: the same picture as talking to that caller.
 declare -A event_shot=(
   [evtNotReady]=logged-in-not-ready [evtReady]=ready [evtDelivered]=ringing
   [evtEstablished]=talking [evtOriginated]=dialling [evtAfterCallWork]=after-call-work
