@@ -9,7 +9,9 @@
 # from this script places an outbound call through the softphone's dial-request port: answered,
 # it calls the customer's outbound page and, three seconds on, sends the recording link. On a
 # desktop the window appears; without DISPLAY it runs on a virtual display and a screenshot of
-# each state is written. Everything stops by itself after the flow.
+# each state is written once the window has handled the event that brings the state. Everything
+# stops by itself after the flow; Ctrl-C stops it earlier. Either way the softphone is ended as
+# a session's end ends it (SIGTERM: it logs out and closes) before the display and the servers.
 #
 #   VOMTEL_RUN_BUILD=DIR     build folder (default build/run)
 #   VOMTEL_RUN_NO_BUILD=1    use the programs already built in the build folder
@@ -29,16 +31,51 @@ fail() { say "FAILED: $*"; exit 1; }
 # Shows the end of a log that explains a failure.
 show_log() { say "---- last lines of $1"; tail -n "${2:-40}" "$1" | sed 's/^/  | /'; say "----"; }
 
+# The programs this script started, in order; they run in sessions of their own (setsid), so a
+# Ctrl-C at the terminal reaches this script alone, which then ends them last first: the
+# softphone logs out while the display and the simulator are still there.
 pids=()
+shot_pids=()
+end_wait=20  # seconds a program gets to end after SIGTERM before it is killed
 cleanup() {
-  local p
+  local p i t
+  for p in "${shot_pids[@]}"; do kill "$p" 2>/dev/null || true; done
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
     p=${pids[$i]}
-    kill "$p" 2>/dev/null || true
+    kill -TERM "$p" 2>/dev/null || continue
+    for ((t = 0; t < end_wait * 10; t++)); do
+      kill -0 "$p" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$p" 2>/dev/null || true
     wait "$p" 2>/dev/null || true
   done
+  pids=()
+  shot_pids=()
 }
 trap cleanup EXIT
+stopped() {  # SIGNAL: what stopped the script
+  trap - INT TERM HUP
+  say ""
+  if [ -n "${phone:-}" ]; then
+    say "STOPPED by $1: the softphone is told to end (it logs out), then the rest this script started"
+  else
+    say "STOPPED by $1: ending what this script started"
+  fi
+  cleanup
+  if [ -n "${phone:-}" ]; then
+    if grep -qs 'SESSION END' "$out"/desk/SoftPhoneLOG/*.Log; then
+      say "  the softphone ended as a session's end ends it (its log: $out/desk/SoftPhoneLOG/)"
+    else
+      say "  the softphone had ended already or did not end in time (its output: $out/agentphone.out)"
+    fi
+  fi
+  say "STOPPED: nothing this script started is left running (logs in $out)"
+  exit 130
+}
+trap 'stopped Ctrl-C' INT
+trap 'stopped SIGTERM' TERM
+trap 'stopped SIGHUP' HUP
 
 # Reads PORT from the first line of FILE that matches "listening on ADDR:PORT", waiting for the
 # program PID to print it (or to end).
@@ -84,7 +121,7 @@ demo="$build/examples/vomtel_demo/vomtel_demo"
 [ -x "$demo" ] || demo="$build/examples/vomtel_demo"
 if [ -x "$demo" ] && [ ! -d "$demo" ]; then
   step "The client library alone: the C demo (log: $out/c-demo.log)"
-  "$ctisim" --address 127.0.0.1 --port 0 --exit-after 60 >"$out/c-demo-ctisim.log" 2>&1 &
+  setsid "$ctisim" --address 127.0.0.1 --port 0 --exit-after 60 >"$out/c-demo-ctisim.log" 2>&1 &
   csim=$!
   pids+=("$csim")
   cport=$(listening_port "$out/c-demo-ctisim.log" "$csim") || { show_log "$out/c-demo-ctisim.log"; fail "the C demo's simulator did not listen"; }
@@ -119,7 +156,7 @@ say "  $module -> $VOMTEL_REGISTRY"
 # --- CTI server simulator ------------------------------------------------------------------
 step "CTI server simulator with the demo flow (trace: $out/ctisim.log)"
 flow="$root/tools/ctisim/flows/demo.flow"
-"$ctisim" --address 127.0.0.1 --port 0 --flow "$flow" --exit-after 150 >"$out/ctisim.log" 2>&1 &
+setsid "$ctisim" --address 127.0.0.1 --port 0 --flow "$flow" --exit-after 150 >"$out/ctisim.log" 2>&1 &
 sim=$!
 pids+=("$sim")
 sim_port=$(listening_port "$out/ctisim.log" "$sim") || { show_log "$out/ctisim.log"; fail "the simulator did not start"; }
@@ -128,7 +165,7 @@ say "  active server listening on 127.0.0.1:$sim_port (port chosen now), flow $f
 
 # --- Web server stand-in -------------------------------------------------------------------
 step "Customer and recording web server stand-in (requests: $out/websim.log)"
-"$websim" --address 127.0.0.1 --port 0 >"$out/websim.log" 2>&1 &
+setsid "$websim" --address 127.0.0.1 --port 0 >"$out/websim.log" 2>&1 &
 web=$!
 pids+=("$web")
 web_port=$(listening_port "$out/websim.log" "$web") || { show_log "$out/websim.log"; fail "the web server did not start"; }
@@ -160,7 +197,7 @@ if [ -z "${DISPLAY:-}" ] || [ "${VOMTEL_RUN_HEADLESS:-0}" = 1 ]; then
   step "Virtual display (no DISPLAY here): screenshots go to $out/screens"
   command -v import >/dev/null || fail "import (imagemagick) is missing: run bash scripts/deps.sh"
   : >"$out/display"
-  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$out/display" >"$out/xvfb.log" 2>&1 &
+  setsid Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$out/display" >"$out/xvfb.log" 2>&1 &
   pids+=("$!")
   for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.1; done
   [ -s "$out/display" ] || { show_log "$out/xvfb.log"; fail "Xvfb did not start"; }
@@ -168,16 +205,47 @@ if [ -z "${DISPLAY:-}" ] || [ "${VOMTEL_RUN_HEADLESS:-0}" = 1 ]; then
   say "  display $DISPLAY"
 fi
 shots=0
-shot_pids=()
-shot() {  # NAME [MS]: a picture of the screen in the headless run, once the window has caught
-          # up with an event sent now or MS milliseconds from now
-  [ "$headless" = 1 ] || return 0
-  shots=$((shots + 1))
-  local file
-  file=$(printf '%s/%02d-%s.png' "$out/screens" "$shots" "$1")
+# The event control's trace (the control module's log, which the softphone turns on at the
+# log-in, in C:\softphone, or C:\ for a pair of servers; the module does not make the folder):
+# one "startfire ... KIND" line as it hands an event to the window's handler, "endfire" once
+# the handler has returned.
+mkdir -p "$out/drives/C/softphone"
+handled() {  # KIND N: whether the window has handled its N-th event of kind KIND
+  local file traces=()
+  for file in "$out"/drives/C/*KWLog.log "$out"/drives/C/softphone/*KWLog.log; do
+    [ -f "$file" ] && traces+=("$file")
+  done
+  [ ${#traces[@]} -gt 0 ] || return 1
+  awk -v kind="$1" -v n="$2" '
+    { sub(/\r$/, "") }
+    /startfire/ { if ($NF == kind && ++seen == n) started = 1; next }
+    started && /endfire/ { found = 1; exit }
+    END { exit !found }' "${traces[@]}"
+}
+event_wait=10  # seconds the window gets to handle an event, beyond the event's own delay
+paint_wait=0.3  # seconds for the window to draw what its handler changed
+shot() {  # NAME KIND N MS [AFTER]: once the window has handled its N-th event of kind KIND
+          # (sent MS milliseconds from now), a picture of the screen in the headless run; then
+          # the command AFTER, if given
+  local file=""
+  if [ "$headless" = 1 ]; then
+    shots=$((shots + 1))
+    file=$(printf '%s/%02d-%s.png' "$out/screens" "$shots" "$1")
+  fi
   (
-    sleep "$(((${2:-0} + 700) / 1000)).$(((${2:-0} + 700) % 1000 / 100))"  # its timer fetches them
-    import -window root -trim +repage "$file" 2>>"$out/screens.log" && say "           screenshot $file"
+    late=""
+    if [ -n "$2" ]; then
+      late=" (the window had not handled the event after $((${4:-0} / 1000 + event_wait)) s)"
+      for _ in $(seq $(((${4:-0} / 1000 + event_wait) * 10))); do
+        if handled "$2" "$3"; then late=""; break; fi
+        sleep 0.1
+      done
+      sleep "$paint_wait"
+    fi
+    if [ -n "$file" ]; then
+      import -window root -trim +repage "$file" 2>>"$out/screens.log" && say "           screenshot $file$late"
+    fi
+    [ -z "${5:-}" ] || "$5"
   ) &
   shot_pids+=("$!")
 }
@@ -186,7 +254,7 @@ step "Agent softphone (its log: $out/desk/SoftPhoneLOG/)"
 (
   cd "$out/work"
   export VOMTEL_DRIVE_ROOT="$out/drives" QT_QPA_PLATFORM=xcb
-  exec "$agentphone" --home "$out/desk"
+  exec setsid "$agentphone" --home "$out/desk"
 ) >"$out/agentphone.out" 2>&1 &
 phone=$!
 pids+=("$phone")
@@ -201,10 +269,18 @@ declare -A event_text=(
   [evtDelivered]="call ringing" [evtEstablished]="call connected"
   [evtConnectionCleared]="call ended" [evtOriginated]="outbound call dialling"
 )
-# A picture per state the window shows (a cleared call goes straight to ready here).
+# A picture per state the window shows (a cleared call goes straight to ready here). Dialling
+# shows as the busy display that a dial request sets, with the last caller's number until the
+# outbound call connects: the same picture as talking to that caller.
 declare -A event_shot=(
   [evtNotReady]=logged-in-not-ready [evtReady]=ready [evtDelivered]=ringing
   [evtEstablished]=talking [evtOriginated]=dialling [evtAfterCallWork]=after-call-work
+)
+# The kind of each as the event control hands it to the window.
+declare -A event_kind=(
+  [evtLoggedOn]=201 [evtLoggedOff]=202 [evtNotReady]=203 [evtReady]=204 [evtOtherWork]=205
+  [evtAfterCallWork]=206 [evtDelivered]=4 [evtEstablished]=6 [evtConnectionCleared]=3
+  [evtOriginated]=10
 )
 declare -A counts=()
 dial_request() {  # the peer program on the dial-request port: one request, its reply
@@ -226,7 +302,17 @@ declare -A dial_meaning=(
   [03]="agent in a call" [04]="the server refused the dial"
 )
 
+send_dial_request() {
+  say "  script  | agent is free again: a dial request to the softphone's port $dial_port"
+  local reply code
+  reply=$(dial_request 2>>"$out/dial.log" || true)
+  printf '%s' "$reply" >"$out/dial-reply.txt"
+  code=$(printf '%s' "$reply" | cut -d'|' -f3)
+  say "  script  | dial reply $reply -> $code: ${dial_meaning[$code]:-unknown code}"
+}
+
 finished=0
+dial_due=0  # the switch awaits the dial request: it goes once the window shows the agent ready
 while IFS= read -r line; do
   case "$line" in
     *"flow finished"*)
@@ -234,15 +320,7 @@ while IFS= read -r line; do
       break
       ;;
     *"waiting for a"*make-call*)
-      say "  script  | agent is free again: a dial request to the softphone's port $dial_port"
-      (
-        sleep 1  # the return to ready reaches the window
-        reply=$(dial_request 2>>"$out/dial.log" || true)
-        printf '%s' "$reply" >"$out/dial-reply.txt"
-        code=$(printf '%s' "$reply" | cut -d'|' -f3)
-        say "  script  | dial reply $reply -> $code: ${dial_meaning[$code]:-unknown code}"
-      ) &
-      shot_pids+=("$!")
+      dial_due=1
       ;;
     flow\ line*evt*)
       evt=$(printf '%s' "$line" | grep -o 'evt[A-Za-z]*' | head -n1)
@@ -252,17 +330,27 @@ while IFS= read -r line; do
       case "$line" in *"on make-call"*) side="outbound: " ;; *) side="" ;; esac
       later=$(printf '%s' "$line" | grep -o ' in [0-9]* ms' | tr -dc 0-9 || true)
       say "  switch  | $side${event_text[$evt]:-$evt} ($evt = $code${call:+, $call})${later:+ in $later ms}"
-      [ -z "${event_shot[$evt]:-}" ] || shot "${event_shot[$evt]}" "${later:-0}"
+      after=""
+      if [ "$evt" = evtReady ] && [ "$dial_due" = 1 ]; then
+        after=send_dial_request
+        dial_due=0
+      fi
+      [ -z "${event_shot[$evt]:-}" ] ||
+        shot "${event_shot[$evt]}" "${event_kind[$evt]}" "${counts[$evt]}" "${later:-0}" "$after"
       ;;
   esac
   kill -0 "$phone" 2>/dev/null || break
 done < <(tail -n +1 -F --pid="$sim" "$out/ctisim.log" 2>/dev/null)
 
-sleep 1
+for p in "${shot_pids[@]}"; do wait "$p" 2>/dev/null || true; done
+shot_pids=()
 phone_alive=0
 kill -0 "$phone" 2>/dev/null && phone_alive=1
-[ "$finished" = 1 ] && shot end
-for p in "${shot_pids[@]}"; do wait "$p" 2>/dev/null || true; done
+if [ "$finished" = 1 ]; then
+  shot end "" 0 0
+  wait "${shot_pids[@]}" 2>/dev/null || true
+  shot_pids=()
+fi
 
 # --- What happened -------------------------------------------------------------------------
 step "Results"

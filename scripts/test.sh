@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the default build (warnings as errors), the ASan+UBSan build,
-# the TSan build, and each fuzz target for a short bounded time.
+# the TSan build, a clang build (built, not run), and each fuzz target for a short bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -53,6 +53,10 @@ run_preset asan
 # default and ASan+UBSan builds; the library's own soak runs here as well.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$PWD/tests/tsan-qt.supp" \
   run_preset tsan -LE soak
+# Every target, the tests included, builds with clang as well (warnings as errors); built only.
+step "clang build"
+cmake --preset default -B build/clang -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build build/clang -j "$jobs"
 step "fuzz targets"
 bash scripts/fuzz.sh 20
 

@@ -477,7 +477,7 @@ class Soak {
     long long of_another = 0;
     for (const auto& [code, results] : by_code) {
       for (const auto& [result, n] : results) {
-        auto word_of = [&](std::uint8_t request) {
+        auto word_of = [&, result = result](std::uint8_t request) {
           return std::any_of(std::begin(kBases), std::end(kBases),
                              [&](auto base) { return result == WordFor(base, request); });
         };

@@ -1025,8 +1025,9 @@ TEST_F(BadInputTest, NullTextsAndBlocksGoOutAsEmptyTexts) {
   for (const auto& [name, call] : rows) {
     int fromNull = 0;
     int fromEmpty = 0;
-    const auto nulls = shapes(SentBy([&] { fromNull = call(gate_, nullptr, nullptr); }));
-    const auto empties = shapes(SentBy([&] { fromEmpty = call(gate_, "", &empty); }));
+    const auto nulls =
+        shapes(SentBy([&, &call = call] { fromNull = call(gate_, nullptr, nullptr); }));
+    const auto empties = shapes(SentBy([&, &call = call] { fromEmpty = call(gate_, "", &empty); }));
     EXPECT_FALSE(nulls.empty()) << name << ": nothing went out";
     EXPECT_EQ(nulls, empties) << name;
     EXPECT_EQ(fromNull, fromEmpty) << name;
