@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 #include "tests/agentphone/db/mariadb_fixture.h"
 
@@ -77,29 +76,7 @@ int StalledDatabase::Connections() const {
 }
 
 int StalledDatabase::QuestionsWaiting() const {
-  // Lines of "sl local rem st tx_queue:rx_queue ...", addresses as HEX:PORT in hex.
-  int waiting = 0;
-  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
-    std::ifstream in(table);
-    std::string line;
-    std::getline(in, line);  // the heading
-    while (std::getline(in, line)) {
-      std::istringstream fields(line);
-      std::string slot, local, remote, state, queues;
-      if (!(fields >> slot >> local >> remote >> state >> queues)) continue;
-      const std::size_t colon = local.rfind(':');
-      const std::size_t split = queues.find(':');
-      if (colon == std::string::npos || split == std::string::npos || state != "01") continue;
-      try {
-        const int port = std::stoi(local.substr(colon + 1), nullptr, 16);
-        const unsigned long unread = std::stoul(queues.substr(split + 1), nullptr, 16);
-        if (port == SharedMariaDb().port && unread > 0) ++waiting;
-      } catch (...) {
-        continue;
-      }
-    }
-  }
-  return waiting;
+  return agentphone::db::testing::QuestionsWaiting(SharedMariaDb().port);
 }
 
 bool StalledDatabase::Freeze() {

@@ -17,8 +17,7 @@ class StalledDatabase {
   std::string ConnectionText(int loginSeconds, int querySeconds) const;
   // Connections that the server holds on the database `desk` (-1 when it cannot be asked).
   int Connections() const;
-  // Connections at the server's port whose question waits unread (the frozen server's
-  // sockets holding bytes that it has not taken), read from the system's socket tables.
+  // Connections whose question waits unread at the frozen server.
   int QuestionsWaiting() const;
 
   // Freezes the server; Resume (also run by the destructor) lets it go on.
