@@ -177,6 +177,8 @@ TEST_F(DatabaseStall, TheProgramEndsAtOnceWhileTheChecksHang) {
             << took.count() << " ms\n";
   EXPECT_LE(took, kEndWithin);
   EXPECT_EQ(ChildProcess::Describe(*status), "exit 0") << Report();
+  // The threads left in the driver at the process's end: no sanitizer report either.
+  EXPECT_EQ(desk_->Output().find("Sanitizer"), std::string::npos) << desk_->Output();
   EXPECT_TRUE(server_->WaitForAgentState(kLogout, kWait, logouts + 1)) << Report();
   EXPECT_TRUE(server_->Sim().WaitForRequest(0x45, 0x1E, kWait)) << "no close\n" << Report();
 
