@@ -95,8 +95,10 @@ struct DeskProgram::Parts {
   }
 
   ~Parts() {
-    // The controls go first (their timers die with the site's detach), then the HTTP client,
-    // so that no answer reaches a screen-pop service that is gone.
+    // The window leaves the screen at once. The controls go first (their timers die with the
+    // site's detach), then the HTTP client, so that no answer reaches a screen-pop service that
+    // is gone.
+    window.hide();
     phone.AttachControls(nullptr, nullptr);
     controls.reset();
     http.reset();

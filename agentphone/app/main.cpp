@@ -2,9 +2,11 @@
 // until the window is closed or the desktop session ends.
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "agentphone/app/desk_program.h"
@@ -13,6 +15,7 @@
 #include "agentphone/core/display_check.h"
 #include "agentphone/core/setting_checks.h"
 #include "agentphone/core/start_options.h"
+#include "agentphone/db/connection_thread.h"
 #include "agentphone/ui/message_boxes.h"
 #include "agentphone/ui/program_font.h"
 #include "agentphone/ui/qt_korean.h"
@@ -51,10 +54,8 @@ std::optional<int> CheckBeforeWindows(const std::vector<std::string>& args) {
   return std::nullopt;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (const std::optional<int> rc = CheckBeforeWindows({argv + 1, argv + argc})) return *rc;
+// The program's exit status; everything made here is gone when it returns.
+int RunDesk(int argc, char** argv) {
   QApplication app(argc, argv);
   agentphone::ui::UseProgramFont();
   // Without the translation the standard buttons keep their English texts.
@@ -68,4 +69,18 @@ int main(int argc, char** argv) {
       [&desk](std::string_view cause) { desk.EndSession(cause); });
   if (const std::optional<int> rc = desk.Start(args)) return *rc;
   return session.Run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const std::optional<int> rc = CheckBeforeWindows({argv + 1, argv + argc})) return *rc;
+  const int status = RunDesk(argc, argv);
+  // A database connection held by a server that does not answer was left running: the process
+  // ends now, without the libraries' static destructors that its driver may still use.
+  if (agentphone::db::ConnectionThread::AnyLeft()) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
+  return status;
 }

@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <atomic>
 
 #include "agentphone/db/sql_connection.h"
 
@@ -18,7 +19,18 @@ struct ConnectionThread::Job {
   lists::SqlResult result;
 };
 
+// Whether the owner is still there, as its thread sees it. The thread holds `mutex` from the
+// return of a statement until it waits for the next one; an owner that leaves the thread sets
+// `gone` under it, and the thread then touches nothing of the owner any more.
+struct ConnectionThread::Owner {
+  std::mutex mutex;
+  bool gone = false;
+};
+
 namespace {
+
+std::atomic<bool> g_anyLeft{false};
+std::atomic<int> g_leftRunning{0};
 
 std::chrono::milliseconds AnswerWaitOf(const lists::ConnectionSetting& setting) {
   const int seconds = setting.queryTimeoutSeconds > 0 ? setting.queryTimeoutSeconds
@@ -30,24 +42,50 @@ std::chrono::milliseconds AnswerWaitOf(const lists::ConnectionSetting& setting) 
 
 ConnectionThread::ConnectionThread(std::string name, lists::ConnectionSetting setting,
                                    std::function<std::string()> today,
-                                   std::chrono::milliseconds quietWait)
+                                   std::chrono::milliseconds quietWait,
+                                   std::chrono::milliseconds endWait)
     : name_(std::move(name)),
       setting_(std::move(setting)),
       today_(std::move(today)),
       quietWait_(quietWait),
       answerWait_(AnswerWaitOf(setting_)),
+      endWait_(endWait),
       answers_(std::make_unique<QObject>()),
-      thread_([this] { Run(); }) {}
+      owner_(std::make_shared<Owner>()),
+      thread_([this, owner = owner_] {
+        Run(*owner);
+        // The connection is closed; a thread that was left now ends.
+        std::lock_guard<std::mutex> present(owner->mutex);
+        if (owner->gone) g_leftRunning.fetch_sub(1);
+      }) {}
 
 ConnectionThread::~ConnectionThread() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  stopping_ = true;
   work_.notify_all();
-  thread_.join();
+  bool ended = finished_.wait_for(lock, endWait_, [&] { return ended_; });
+  lock.unlock();
+  if (!ended) {
+    // A statement that has not returned: once it does, the thread comes back for the owner
+    // under the owner's mutex, and finds it gone.
+    std::lock_guard<std::mutex> present(owner_->mutex);
+    lock.lock();
+    ended = ended_;
+    lock.unlock();
+    if (!ended) {
+      owner_->gone = true;
+      g_anyLeft = true;
+      g_leftRunning.fetch_add(1);
+      thread_.detach();
+    }
+  }
+  if (thread_.joinable()) thread_.join();  // the connection closed
   answers_.reset();  // answers not yet heard go with it
 }
+
+bool ConnectionThread::AnyLeft() { return g_anyLeft.load(); }
+
+int ConnectionThread::LeftRunning() { return g_leftRunning.load(); }
 
 lists::SqlResult ConnectionThread::Query(const lists::Statement& statement) {
   return Wait([statement](SqlConnection& c) { return c.Query(statement); });
@@ -136,7 +174,7 @@ lists::SqlResult ConnectionThread::Wait(Work work) {
   return r;
 }
 
-void ConnectionThread::Run() {
+void ConnectionThread::Run(Owner& owner) {
   // Made, used and closed on this thread only.
   SqlConnection connection(name_, setting_, today_);
   std::unique_lock<std::mutex> lock(mutex_);
@@ -149,6 +187,8 @@ void ConnectionThread::Run() {
     job->started = true;
     lock.unlock();
     lists::SqlResult result = job->work(connection);
+    std::lock_guard<std::mutex> present(owner.mutex);
+    if (owner.gone) return;  // left while the statement ran: its result is not heard
     lock.lock();
     job->finished = true;
     if (job->waiter) {
@@ -163,6 +203,8 @@ void ConnectionThread::Run() {
     finished_.notify_all();
   }
   queue_.clear();
+  ended_ = true;
+  finished_.notify_all();
 }
 
 }  // namespace agentphone::db

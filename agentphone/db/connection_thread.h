@@ -4,6 +4,8 @@
 // a short while quietly, then running the caller's events (the telephone goes on) while the
 // list shows that it waits; a statement that has not begun when the wait ends is dropped. The
 // minute check does not wait at all: it hands its question over and hears the answer later.
+// The end does not wait for a database that does not answer: a thread held in its driver is
+// left running on its own, and the process ends without waiting for it (see AnyLeft).
 #pragma once
 
 #include <QObject>
@@ -28,14 +30,27 @@ class ConnectionThread final : public lists::Database {
   // How long a statement is waited for without running the caller's events.
   static constexpr std::chrono::milliseconds kQuietWait{150};
 
+  // How long the end waits for a statement that runs to return before it leaves the thread.
+  static constexpr std::chrono::milliseconds kEndWait{250};
+
   // As SqlConnection's; made on the calling thread, whose Qt event loop hears the answers of
   // Post and Open.
   ConnectionThread(std::string name, lists::ConnectionSetting setting,
                    std::function<std::string()> today = {},
-                   std::chrono::milliseconds quietWait = kQuietWait);
-  // Ends the thread once the statement that it runs has returned (the driver's time-outs bound
-  // that); statements not begun are dropped.
+                   std::chrono::milliseconds quietWait = kQuietWait,
+                   std::chrono::milliseconds endWait = kEndWait);
+  // Ends the thread and closes the connection; statements not begun are dropped, no answer is
+  // heard any more. A statement that has not returned within the end's wait (a database that
+  // does not answer) keeps its thread: the thread is left to end on its own when the driver
+  // gives up, or with the process, and touches nothing of this object after it.
   ~ConnectionThread() override;
+
+  // Whether a connection's thread was ever left running at its end. The process then ends
+  // without its static destructors (std::_Exit once everything it owns is gone), as the
+  // driver that holds the thread may still use them.
+  static bool AnyLeft();
+  // Threads left running that have not ended yet.
+  static int LeftRunning();
   ConnectionThread(const ConnectionThread&) = delete;
   ConnectionThread& operator=(const ConnectionThread&) = delete;
 
@@ -57,17 +72,19 @@ class ConnectionThread final : public lists::Database {
 
  private:
   struct Job;
+  struct Owner;
   using Work = std::function<lists::SqlResult(SqlConnection&)>;
 
   lists::SqlResult Wait(Work work);
   std::shared_ptr<Job> Queue(Work work, Done done);
-  void Run();
+  void Run(Owner& owner);
 
   const std::string name_;
   const lists::ConnectionSetting setting_;
   const std::function<std::string()> today_;
   const std::chrono::milliseconds quietWait_;
   const std::chrono::milliseconds answerWait_;
+  const std::chrono::milliseconds endWait_;
   lists::WaitNotice notice_;             // the caller's thread only
   std::unique_ptr<QObject> answers_;     // lives on the caller's thread; hears Post and Open
 
@@ -77,6 +94,9 @@ class ConnectionThread final : public lists::Database {
   std::deque<std::shared_ptr<Job>> queue_;
   std::shared_ptr<Job> posted_;  // the last job of Post, until it returns
   bool stopping_ = false;
+  bool ended_ = false;  // the thread has left its loop
+  // Shared with the thread, which may outlive this object.
+  const std::shared_ptr<Owner> owner_;
   std::thread thread_;  // last: started when everything above is made
 };
 

@@ -1,6 +1,7 @@
 #include "agentphone/db/db_connections.h"
 
 #include <cctype>
+#include <mutex>
 
 #include "agentphone/core/lists/list_date.h"
 
@@ -32,15 +33,35 @@ lists::ConnectionSetting Setting(const std::string& text, const std::filesystem:
 
 }  // namespace
 
+// The clock of the demo rows' date; a thread left running after the end (a new embedded file
+// made late) reads the system's clock instead of one that is gone.
+struct DbConnections::DateSource {
+  std::mutex mutex;
+  const Clock* clock = nullptr;
+
+  std::string Today() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return lists::Ymd(lists::DateOf(clock ? clock->Now() : SystemClock().Now()));
+  }
+};
+
 DbConnections::DbConnections(const std::string& callBackText, const std::string& statisticsText,
                              const std::filesystem::path& deskFolder, const Clock& clock,
-                             DbTimeouts timeouts) {
-  // Read on the connections' threads.
-  auto today = [&clock] { return lists::Ymd(lists::DateOf(clock.Now())); };
+                             DbTimeouts timeouts)
+    : date_(std::make_shared<DateSource>()) {
+  date_->clock = &clock;
+  auto today = [date = date_] { return date->Today(); };
   callBack_ = std::make_unique<ConnectionThread>(
       "agentphone-callback", Setting(callBackText, deskFolder, timeouts), today);
   statistics_ = std::make_unique<ConnectionThread>(
       "agentphone-statistics", Setting(statisticsText, deskFolder, timeouts), today);
+}
+
+DbConnections::~DbConnections() {
+  statistics_.reset();
+  callBack_.reset();
+  std::lock_guard<std::mutex> lock(date_->mutex);
+  date_->clock = nullptr;
 }
 
 void DbConnections::OpenAll(const lists::ConnectionCheck::LogFn& log) {

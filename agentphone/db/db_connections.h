@@ -25,6 +25,10 @@ class DbConnections {
   DbConnections(const std::string& callBackText, const std::string& statisticsText,
                 const std::filesystem::path& deskFolder, const Clock& clock,
                 DbTimeouts timeouts = {});
+  // Ends both without waiting for a database that does not answer (see ~ConnectionThread).
+  ~DbConnections();
+  DbConnections(const DbConnections&) = delete;
+  DbConnections& operator=(const DbConnections&) = delete;
 
   // Opens both without waiting; a failure goes to `log` with the connection's name and is
   // tried again at the connection's next use.
@@ -34,6 +38,10 @@ class DbConnections {
   ConnectionThread& Statistics() { return *statistics_; }
 
  private:
+  struct DateSource;
+
+  // Read on the connections' threads, which may outlive this object.
+  std::shared_ptr<DateSource> date_;
   std::unique_ptr<ConnectionThread> callBack_;
   std::unique_ptr<ConnectionThread> statistics_;
 };

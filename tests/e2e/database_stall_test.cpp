@@ -1,6 +1,9 @@
 // A database server that stops answering while the desk runs (frozen with SIGSTOP, its
 // connections left open): the minute check of the two connections keeps failing in the
-// background, while the window goes on showing calls and answering the desk's dial requests.
+// background, while the window goes on showing calls and answering the desk's dial requests;
+// and the program's end does not wait for the checks that hang.
+#include <signal.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -31,6 +34,8 @@ constexpr int kSlowdown = 1;
 #endif
 // The event control fetches every 800 ms: a call shows within that and its handling.
 constexpr milliseconds kShownWithin{1000 * kSlowdown};
+// The program's end, from the signal to the process's end.
+constexpr milliseconds kEndWithin{1500 * kSlowdown};
 
 class DatabaseStall : public DeskTest {
  protected:
@@ -141,6 +146,47 @@ TEST_F(DatabaseStall, TheWindowShowsCallsAndAnswersDialRequestsWhileTheDatabaseH
   const std::optional<DialReply> reply = client.Ask(DialRequestText("SP-100", "12", "K"), kWait);
   ASSERT_TRUE(reply) << Report();
   EXPECT_EQ(ReplyField(reply->text, 2), "01") << reply->text;
+}
+
+// The checks of both connections asked and hanging at the frozen server (the driver's own
+// time-out far off): the session's end logs out and the process is gone at once, its lock
+// with it, so that a start right after logs in.
+TEST_F(DatabaseStall, TheProgramEndsAtOnceWhileTheChecksHang) {
+  DESK_REQUIRE_MARIADB(database_);
+  constexpr int kDriverSeconds = 10;  // the program's default time-outs
+  const std::string db = database_.ConnectionText(kDriverSeconds, kDriverSeconds);
+  ASSERT_NO_FATAL_FAILURE(StartDesk([&](DeskConfig& config) {
+    config.database = true;
+    config.callbackDb = db;
+    config.statsDb = db;
+    config.dbCheckMs = static_cast<int>(kCheckInterval.count());
+  }));
+  ASSERT_TRUE(server_->WaitForAgentState(kNotReady, kWait)) << Report();
+  ASSERT_TRUE(PollUntil([&] { return database_.Connections() >= 2; }, kWait)) << Report();
+  ASSERT_TRUE(database_.Freeze());
+  ASSERT_TRUE(PollUntil([&] { return database_.QuestionsWaiting() >= 2; }, kWait))
+      << "the checks did not reach the server\n" << Report();
+  const std::size_t logouts = server_->CountAgentStates(kLogout);
+
+  const Clock::time_point signalled = Clock::now();
+  desk_->Process()->Signal(SIGTERM);
+  const std::optional<int> status = desk_->Process()->WaitExit(kWait);
+  const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - signalled);
+  ASSERT_TRUE(status) << "still running after the signal\n" << Report();
+  std::cout << "[ measured ] SIGTERM with the checks hanging: the process ended after "
+            << took.count() << " ms\n";
+  EXPECT_LE(took, kEndWithin);
+  EXPECT_EQ(ChildProcess::Describe(*status), "exit 0") << Report();
+  // The threads left in the driver at the process's end: no sanitizer report either.
+  EXPECT_EQ(desk_->Output().find("Sanitizer"), std::string::npos) << desk_->Output();
+  EXPECT_TRUE(server_->WaitForAgentState(kLogout, kWait, logouts + 1)) << Report();
+  EXPECT_TRUE(server_->Sim().WaitForRequest(0x45, 0x1E, kWait)) << "no close\n" << Report();
+
+  // Started again at once, on the same desk, the database still hanging: it logs in.
+  const std::size_t logins = server_->CountAgentStates(kLogin);
+  std::string why;
+  ASSERT_TRUE(desk_->Start(&why)) << why;
+  EXPECT_TRUE(server_->WaitForAgentState(kLogin, kWait, logins + 1)) << Report();
 }
 
 }  // namespace

@@ -75,6 +75,10 @@ int StalledDatabase::Connections() const {
   }
 }
 
+int StalledDatabase::QuestionsWaiting() const {
+  return agentphone::db::testing::QuestionsWaiting(SharedMariaDb().port);
+}
+
 bool StalledDatabase::Freeze() {
   if (!agentphone::db::testing::FreezeServer(pid_)) return false;
   frozen_ = true;

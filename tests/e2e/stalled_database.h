@@ -17,6 +17,8 @@ class StalledDatabase {
   std::string ConnectionText(int loginSeconds, int querySeconds) const;
   // Connections that the server holds on the database `desk` (-1 when it cannot be asked).
   int Connections() const;
+  // Connections whose question waits unread at the frozen server.
+  int QuestionsWaiting() const;
 
   // Freezes the server; Resume (also run by the destructor) lets it go on.
   bool Freeze();

@@ -2,7 +2,8 @@
 // SIGSTOP, its connections left open): the caller's events keep running, the minute check
 // hands its question over without waiting and is not asked again while it hangs, a list's
 // statement says that it waits and gives up after the query time-out, and once the server
-// answers again the connection comes back.
+// answers again the connection comes back. The end closes the connection at once, and does
+// not wait for a statement that the frozen server holds.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -13,10 +14,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <memory>
 #include <optional>
 
 #include "agentphone/core/lists/list_statements.h"
 #include "agentphone/db/connection_thread.h"
+#include "agentphone/db/sql_connection.h"
 #include "tests/agentphone/db/mariadb_fixture.h"
 
 namespace agentphone::db {
@@ -68,22 +72,40 @@ class TickWatch {
   qint64 longest_ = 0;
 };
 
-TEST(ConnectionThread, AServerThatHangsNeverHoldsTheCallerAndTheStatementGivesUpInTime) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kSlowdown = 3;  // under a sanitizer
+#else
+constexpr int kSlowdown = 1;
+#endif
+
+// The shared server's process id, or 0 (the test skipped or failed) when it cannot run.
+pid_t ServerPid() {
   auto& server = testing::SharedMariaDb();
   server.EnsureStarted();
-  if (!server.running) {
-    if (testing::MariaDbRequired()) FAIL() << server.reason;
-    GTEST_SKIP() << server.reason;
-  }
+  if (!server.running) return 0;
   pid_t pid = 0;
   std::ifstream(server.dir + "/server.pid") >> pid;
-  ASSERT_GT(pid, 0);
+  return pid;
+}
+
+#define REQUIRE_SERVER(pid)                                                          \
+  const pid_t pid = ServerPid();                                                     \
+  if (pid <= 0) {                                                                    \
+    if (testing::MariaDbRequired()) FAIL() << testing::SharedMariaDb().reason;       \
+    GTEST_SKIP() << testing::SharedMariaDb().reason;                                 \
+  }
+
+lists::ConnectionSetting ServerSetting(int querySeconds) {
+  return lists::ParseConnectionSetting(
+      "MARIADB=127.0.0.1;PORT=" + std::to_string(testing::SharedMariaDb().port) +
+          ";UID=root;PWD=;LOGIN_TIMEOUT=2;QUERY_TIMEOUT=" + std::to_string(querySeconds),
+      {});
+}
+
+TEST(ConnectionThread, AServerThatHangsNeverHoldsTheCallerAndTheStatementGivesUpInTime) {
+  REQUIRE_SERVER(pid);
   constexpr int kQuerySeconds = 2;
-  ConnectionThread connection(
-      "hang", lists::ParseConnectionSetting("MARIADB=127.0.0.1;PORT=" + std::to_string(server.port) +
-                                                ";UID=root;PWD=;LOGIN_TIMEOUT=2;QUERY_TIMEOUT=" +
-                                                std::to_string(kQuerySeconds),
-                                            {}));
+  ConnectionThread connection("hang", ServerSetting(kQuerySeconds));
   EXPECT_EQ(connection.AnswerWait(), std::chrono::seconds(kQuerySeconds));
   std::vector<bool> notices;
   connection.SetWaitNotice([&](bool waiting) { notices.push_back(waiting); });
@@ -123,6 +145,62 @@ TEST(ConnectionThread, AServerThatHangsNeverHoldsTheCallerAndTheStatementGivesUp
   if (!again.ok) again = connection.Query(lists::CurrentDateQuery());
   EXPECT_TRUE(again.ok) << again.error;
   EXPECT_TRUE(connection.Post(lists::CurrentDateQuery(), true, {}));
+}
+
+// The end of a connection: with the server answering, the connection is closed at the server;
+// with the server frozen and the check's statement at it (the driver's time-out far off), the
+// end returns within its own wait and leaves the thread, whose answer is never heard, and the
+// thread ends once the server answers again.
+TEST(ConnectionThread, TheEndClosesTheConnectionAndDoesNotWaitForAServerThatHangs) {
+  REQUIRE_SERVER(pid);
+  constexpr int kQuerySeconds = 10;
+  SqlConnection observer("observer", ServerSetting(kQuerySeconds));
+  ASSERT_TRUE(observer.Open());
+  auto connectionId = [](ConnectionThread& c) {
+    const SqlResult r = c.Query({"SELECT CONNECTION_ID()", {}});
+    return r.ok && !r.rows.empty() && r.rows[0][0] ? *r.rows[0][0] : std::string();
+  };
+  auto atServer = [&](const std::string& id) {
+    const SqlResult r =
+        observer.Query({"SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + id, {}});
+    return r.ok && !r.rows.empty() && r.rows[0][0] && *r.rows[0][0] != "0";
+  };
+  const int leftBefore = ConnectionThread::LeftRunning();
+
+  // Answering: closed at the server, no thread left.
+  auto answering = std::make_unique<ConnectionThread>("end-answering", ServerSetting(kQuerySeconds));
+  const std::string id = connectionId(*answering);
+  ASSERT_FALSE(id.empty());
+  ASSERT_TRUE(atServer(id));
+  answering.reset();
+  EXPECT_EQ(ConnectionThread::LeftRunning(), leftBefore);
+  EXPECT_TRUE(EventsUntil([&] { return !atServer(id); })) << "connection " << id << " stays open";
+
+  // Frozen with the check's statement at the server.
+  auto hung = std::make_unique<ConnectionThread>("end-hung", ServerSetting(kQuerySeconds));
+  ASSERT_FALSE(connectionId(*hung).empty());
+  bool heard = false;
+  {
+    Frozen frozen(pid);
+    ASSERT_TRUE(frozen.frozen());
+    ASSERT_TRUE(hung->Post(lists::CurrentDateQuery(), true, [&](const SqlResult&) { heard = true; }));
+    ASSERT_TRUE(EventsUntil([&] {
+      return testing::QuestionsWaiting(testing::SharedMariaDb().port) >= 1;
+    }));
+    QElapsedTimer took;
+    took.start();
+    hung.reset();
+    const qint64 ended = took.elapsed();
+    std::cout << "[ measured ] the end with a statement held by the frozen server: " << ended
+              << " ms\n";
+    EXPECT_LT(ended, ConnectionThread::kEndWait.count() + 500 * kSlowdown);
+    EXPECT_EQ(ConnectionThread::LeftRunning(), leftBefore + 1);
+    EXPECT_TRUE(ConnectionThread::AnyLeft());
+  }
+  // The server answers: the thread that was left ends, its answer unheard.
+  EXPECT_TRUE(EventsUntil([&] { return ConnectionThread::LeftRunning() == leftBefore; }));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(heard);
 }
 
 }  // namespace

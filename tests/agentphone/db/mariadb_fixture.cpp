@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string>
 
 namespace agentphone::db::testing {
 
@@ -102,6 +104,32 @@ bool FreezeServer(int pid) {
     ::usleep(10000);
   }
   return false;
+}
+
+int QuestionsWaiting(int port) {
+  // Lines of "sl local rem st tx_queue:rx_queue ...", addresses as HEX:PORT in hex.
+  int waiting = 0;
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    std::ifstream in(table);
+    std::string line;
+    std::getline(in, line);  // the heading
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      std::string slot, local, remote, state, queues;
+      if (!(fields >> slot >> local >> remote >> state >> queues)) continue;
+      const std::size_t colon = local.rfind(':');
+      const std::size_t split = queues.find(':');
+      if (colon == std::string::npos || split == std::string::npos || state != "01") continue;
+      try {
+        const int localPort = std::stoi(local.substr(colon + 1), nullptr, 16);
+        const unsigned long unread = std::stoul(queues.substr(split + 1), nullptr, 16);
+        if (localPort == port && unread > 0) ++waiting;
+      } catch (...) {
+        continue;
+      }
+    }
+  }
+  return waiting;
 }
 
 bool MariaDbRequired() {

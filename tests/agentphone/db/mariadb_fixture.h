@@ -32,4 +32,8 @@ bool MariaDbRequired();
 // system shows it stopped (false when it does not within a few seconds).
 bool FreezeServer(int pid);
 
+// Connections at the server's `port` whose question waits unread (a frozen server's sockets
+// holding bytes that it has not taken), read from the system's socket tables.
+int QuestionsWaiting(int port);
+
 }  // namespace agentphone::db::testing
