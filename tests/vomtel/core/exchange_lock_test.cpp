@@ -32,11 +32,13 @@ TEST(ExchangeLock, CloseWaitsForTheHolderOnlyAndTurnsAwayTheRest) {
     closed = true;
   });
   // The waiters are turned away while the holder still holds; the close waits for it.
-  for (std::thread& waiter : waiters) waiter.join();
-  EXPECT_EQ(turnedAway, 3);
-  EXPECT_FALSE(closed);
+  const bool allTurnedAway = WaitUntil([&] { return turnedAway == 3; });
+  const bool closedEarly = closed;
   holder.unlock();
   closer.join();
+  for (std::thread& waiter : waiters) waiter.join();
+  EXPECT_TRUE(allTurnedAway);
+  EXPECT_FALSE(closedEarly);
   EXPECT_TRUE(closed);
 
   // Closed for good: no caller and no second close gets a turn.

@@ -76,9 +76,10 @@ TEST_F(GateOrderTest, CallsTakeTheGateInTheOrderTheyCame) {
   // Every call went out before the later comer got the gate.
   Sim().SetReadPace(0, milliseconds(0));
   const bool all = Sim().WaitForRequestCount(kCallers, kPatience);
+  const std::size_t wentOut = Sim().RequestCount();
   held.unlock();
   for (std::thread& caller : callers) caller.join();
-  ASSERT_TRUE(all) << Sim().RequestCount() << " calls went out before the later comer's turn";
+  ASSERT_TRUE(all) << wentOut << " calls went out before the later comer's turn";
 
   const std::vector<ctisim::Request> sent = Requests();
   ASSERT_EQ(sent.size(), static_cast<std::size_t>(kCallers));
