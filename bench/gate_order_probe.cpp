@@ -2,7 +2,7 @@
 // library's C interface. Each caller makes calls one after another for the run's time, then
 // the gate is closed while they still wait. Prints the longest call, the most later calls that
 // ended before one call did (overtakes), the close's time and what the calls cut off by the
-// close returned.
+// close returned. Overtakes are counted among the calls that ended before the close.
 //
 //   vomtel_gate_order [--callers N] [--seconds S] [--pace-ms MS]
 //
@@ -102,17 +102,21 @@ int main(int argc, char** argv) {
   const auto closeEnd = Clock::now();
   for (std::thread& caller : callers) caller.join();
 
+  // An overtake: a call that began at least kLater after another ended before it. Calls that
+  // began closer together than that may have reached the gate in either order.
+  constexpr auto kLater = std::chrono::milliseconds(10);
   double longest = 0;
   int mostOvertakes = 0;
   std::map<int, int> results;     // of the calls that ended before the close began
   std::map<int, int> cutResults;  // of the calls still running when it began
   for (const Call& call : calls) {
     longest = std::max(longest, Seconds(call.end - call.start));
-    const int overtakes = static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const Call& other) {
-      return other.start > call.start && other.end < call.end;
-    }));
-    mostOvertakes = std::max(mostOvertakes, overtakes);
     ++(call.end < closeStart ? results : cutResults)[call.result];
+    if (call.end >= closeStart) continue;  // the close ended it
+    const auto overtakes = std::count_if(calls.begin(), calls.end(), [&](const Call& other) {
+      return other.start >= call.start + kLater && other.end < call.end;
+    });
+    mostOvertakes = std::max(mostOvertakes, static_cast<int>(overtakes));
   }
   std::printf("callers %d, %d s, server reading 1 byte every %d ms\n", options.callers,
               options.seconds, options.paceMs);
