@@ -124,7 +124,9 @@ int main(int argc, char** argv) {
   std::printf("longest call: %.1f s\n", longest);
   std::printf("most overtakes of one call: %d\n", mostOvertakes);
   std::printf("close: %.1f s\n", Seconds(closeEnd - closeStart));
-  for (const auto& [result, count] : results) std::printf("  before the close: %d x %d\n", count, result);
+  for (const auto& [result, count] : results) {
+    std::printf("  before the close: %d x %d\n", count, result);
+  }
   for (const auto& [result, count] : cutResults) {
     std::printf("  running at the close: %d x %d\n", count, result);
   }

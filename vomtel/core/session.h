@@ -80,8 +80,9 @@ class CSession {
   // 1 on success (active, or standby for an HA open whose reply flag is not 1); 3014
   // when the connection cannot be made or is gone; 2 or 3013 from the send; 3013 when no reply
   // came; the server's result otherwise; 3025 when Dn or the application name exceeds 255
-  // bytes; 3007 when the session's close has begun. Every failure after the connect stops the socket service again; a failed open
-  // leaves the state as it was. Remembers `mode` as the mode the session reconnects in.
+  // bytes; 3007 when the session's close has begun. Every failure after the connect stops the
+  // socket service again; a failed open leaves the state as it was. Remembers `mode` as the
+  // mode the session reconnects in.
   int Open(SessionMode mode);
 
   // Ends the session for good: turns away every exchange not yet begun (BeginClose), stops
@@ -98,7 +99,8 @@ class CSession {
 
   // Monitor start (0x42 0x1E, one reply unit), monitor stop (0x42 0x28, three units), device
   // add (0x45 0x0A) and remove (0x45 0x50), three units each. 3007 without sending once the
-  // session's close has begun; 3014 without sending when the socket service has stopped; else the first result that is not 1, or the reply's result.
+  // session's close has begun; 3014 without sending when the socket service has stopped; else
+  // the first result that is not 1, or the reply's result.
   // AddDevice with 1 appends {dn, dType, ext} unless that Dn is listed; RemoveDevice with 1
   // removes every entry of that Dn.
   int MonitorStart();
