@@ -43,6 +43,8 @@ struct Args {
   double exit_after = 0;  // 0: run until a signal
   double keep_alive = 10;  // seconds between keep-alive frames; 0: none
   int version_byte = -1;   // version byte of the open reply; -1: the request's own
+  unsigned long read_pace_bytes = 0;  // --read-pace: bytes read per period; 0: unpaced
+  unsigned long read_pace_ms = 0;
   std::vector<ctisim::RuleText> rules;  // a rule for 0x41:0x65 replaces the call events
   std::string flow;                     // flow file; its make-call triggers replace them too
   bool help = false;
@@ -67,7 +69,22 @@ void Usage(std::FILE* out, const char* program) {
                "  --rule CLASS:CODE=RESULT[/HEXDATA][@DELAYMS]  reply to a request kind so\n"
                "  --rule CLASS:CODE=withhold                    never reply to a request kind\n"
                "  --flow FILE           run a flow file of timed and triggered pushes\n"
+               "  --read-pace BYTES/MS  a slow server: read at most BYTES of each client every"
+               " MS milliseconds\n"
                "  --help                print this help and exit\n");
+}
+
+// BYTES/MS, both whole numbers above 0 (MS up to one hour).
+bool ParsePace(const char* text, Args* args) {
+  char* end = nullptr;
+  const unsigned long bytes = std::strtoul(text, &end, 10);
+  if (end == text || *end != '/' || bytes == 0 || bytes > 65536) return false;
+  const char* ms_text = end + 1;
+  const unsigned long ms = std::strtoul(ms_text, &end, 10);
+  if (end == ms_text || *end != '\0' || ms == 0 || ms > 3600000) return false;
+  args->read_pace_bytes = bytes;
+  args->read_pace_ms = ms;
+  return true;
 }
 
 // False with `fault` naming the option at the first argument that is wrong: an unknown option,
@@ -131,6 +148,12 @@ bool Parse(int argc, char** argv, Args* args, std::string* fault) {
     } else if (a == "--flow") {
       if (!value()) return false;
       args->flow = v;
+    } else if (a == "--read-pace") {
+      if (!value()) return false;
+      if (!ParsePace(v, args)) {
+        *fault = tools::NumberFault(a, v, "BYTES/MS, BYTES from 1 to 65536 and MS from 1 to 3600000");
+        return false;
+      }
     } else {
       *fault = "unknown option: " + a;
       return false;
@@ -217,6 +240,7 @@ int main(int argc, char** argv) {
       });
   if (!flow_makes_calls) sim.SetRule(ctisim::kClassCall, ctisim::kCodeMakeCall, make_call);
   for (const ctisim::RuleText& r : args.rules) sim.SetRule(r.cls, r.code, r.rule);
+  sim.SetReadPace(args.read_pace_bytes, ctisim::Millis(args.read_pace_ms));
   sim.SetKeepAlive(std::chrono::duration_cast<ctisim::Millis>(
       std::chrono::duration<double>(args.keep_alive)));
 

@@ -1,6 +1,7 @@
 // A client connection of SimServer as its server thread keeps it.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -16,6 +17,7 @@ struct SimServer::Connection {
   std::vector<Batch> waiting;
   std::optional<Batch> current;
   bool blocked = false;  // the last send would have blocked: wait for POLLOUT
+  std::chrono::steady_clock::time_point next_read{};  // under a read pace: the next read's time
 };
 
 }  // namespace ctisim

@@ -183,6 +183,15 @@ void SimServer::SetKeepAlive(Millis period) {
   Wake();
 }
 
+void SimServer::SetReadPace(std::size_t bytes, Millis period) {
+  {
+    CallLock lock(*this);
+    read_pace_bytes_ = bytes;
+    read_pace_period_ = period;
+  }
+  Wake();
+}
+
 Bytes SimServer::SealIfAsked(Bytes frame) const {
   return envelope_nonce_ ? SealEnvelope(frame, *envelope_nonce_) : frame;
 }

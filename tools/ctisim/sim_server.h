@@ -84,6 +84,11 @@ class SimServer {
   // and does not deliver, goes to every live connection, so that a client's silence limit
   // does not end an idle link.
   void SetKeepAlive(Millis period);
+  // A slow server: each connection reads at most `bytes` of what its client sends, then
+  // nothing more for `period`. What it has not read waits in the socket, and a request is
+  // answered only once all of it has been read. 0 bytes or a zero period (the default): read as
+  // fast as it comes. Applies to the live connections too, from their next read.
+  void SetReadPace(std::size_t bytes, Millis period);
 
   // --- Pushing ----------------------------------------------------------------------------
   // Each returns the number of live connections the bytes were queued on (0 when none).
@@ -160,6 +165,7 @@ class SimServer {
 
   void Run();
   void ServeReadable(Connection& conn, std::unique_lock<std::mutex>& lock);
+  bool Paced() const { return read_pace_bytes_ > 0 && read_pace_period_.count() > 0; }
   void HandleFrame(int conn_id, Bytes frame, std::unique_lock<std::mutex>& lock);
   void Answer(const Request& request, std::unique_lock<std::mutex>& lock);
   // Writes what is due; returns false when the connection was closed.
@@ -198,6 +204,8 @@ class SimServer {
   std::optional<std::uint32_t> envelope_nonce_;
   Millis keep_alive_{0};
   std::chrono::steady_clock::time_point next_keep_alive_{};
+  std::size_t read_pace_bytes_ = 0;
+  Millis read_pace_period_{0};
   std::map<std::uint16_t, ReplyRule> rules_;
   std::map<std::uint16_t, std::vector<ReplyRule>> once_rules_;
   std::optional<ReplyRule> default_rule_;

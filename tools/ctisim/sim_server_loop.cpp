@@ -147,7 +147,8 @@ bool SimServer::WriteDue(Connection& conn, Clock::time_point now) {
 void SimServer::ServeReadable(Connection& conn, std::unique_lock<std::mutex>& lock) {
   const int id = conn.id;
   std::uint8_t buffer[65536];
-  const ssize_t n = ::recv(conn.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+  const std::size_t most = Paced() ? std::min(read_pace_bytes_, sizeof buffer) : sizeof buffer;
+  const ssize_t n = ::recv(conn.fd, buffer, most, MSG_DONTWAIT);
   if (n == 0) {
     CloseLocked(id, false);
     return;
@@ -156,6 +157,7 @@ void SimServer::ServeReadable(Connection& conn, std::unique_lock<std::mutex>& lo
     if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) CloseLocked(id, false);
     return;
   }
+  if (Paced()) conn.next_read = Clock::now() + read_pace_period_;
   const std::size_t skipped_before = conn.decoder.skipped();
   conn.decoder.Feed(buffer, static_cast<std::size_t>(n));
   std::vector<Bytes> frames;
@@ -291,11 +293,17 @@ void SimServer::Run() {
     }
     std::optional<Clock::time_point> wake_at;
     if (keep_alive_.count() > 0) wake_at = next_keep_alive_;
+    const Clock::time_point polled = Clock::now();
     for (const auto& [id, conn] : connections_) {
-      const short events = static_cast<short>(POLLIN | (conn->blocked ? POLLOUT : 0));
+      // Under a read pace a connection that has read its share is not watched for input until
+      // its next read (a reset or hang-up is still reported).
+      const bool may_read = !Paced() || polled >= conn->next_read;
+      const short events =
+          static_cast<short>((may_read ? POLLIN : 0) | (conn->blocked ? POLLOUT : 0));
       fds.push_back({conn->fd, events, 0});
       ids.push_back(id);
       if (auto next = NextWake(*conn); next && (!wake_at || *next < *wake_at)) wake_at = next;
+      if (!may_read && (!wake_at || conn->next_read < *wake_at)) wake_at = conn->next_read;
     }
     timespec ts{};
     timespec* timeout = nullptr;

@@ -114,22 +114,6 @@ std::vector<DeviceEntry> CSession::Devices() const {
 
 ExchangeLock CSession::LockExchange() { return ExchangeLock(exchange_mutex_); }
 
-void ExchangeMutex::lock() {
-  mutex_.lock();
-  if (queue_ != nullptr) queue_->SetAnswering(true);
-}
-
-bool ExchangeMutex::try_lock() {
-  if (!mutex_.try_lock()) return false;
-  if (queue_ != nullptr) queue_->SetAnswering(true);
-  return true;
-}
-
-void ExchangeMutex::unlock() {
-  if (queue_ != nullptr) queue_->SetAnswering(false);
-  mutex_.unlock();
-}
-
 int CSession::ReadReply(Stream& out, std::chrono::milliseconds wait,
                         const AwaitedReply& awaited) {
   const auto deadline = std::chrono::steady_clock::now() + wait;
@@ -235,7 +219,8 @@ std::string CSession::OpenLine(std::string_view head) const {
 }
 
 int CSession::Open(SessionMode mode) {
-  auto exchange = LockExchange();
+  const ExchangeLock exchange = LockExchange();
+  if (!exchange) return kNoSession;
   logger_.Write(OpenLine(" vomtelOpenServer : "), kLogInfo);
   if (dn_.size() > kStr8Max || app_.size() > kStr8Max) return kTextTooLong;
   // A link still up (kept by the reconnect loop after a refused monitor start) ends here,
@@ -312,7 +297,12 @@ void CSession::LoseReplacedLink() {
 }
 
 int CSession::MonitorRequest(std::uint8_t code, std::string_view label, int waitUnits) {
-  auto exchange = LockExchange();
+  const ExchangeLock exchange = LockExchange();
+  if (!exchange) return kNoSession;
+  return MonitorExchange(code, label, waitUnits);
+}
+
+int CSession::MonitorExchange(std::uint8_t code, std::string_view label, int waitUnits) {
   const std::uint16_t counter = NextCounter();
   Stream body;
   body.PutU32(SessionId()).PutU16(counter);
@@ -337,7 +327,8 @@ int CSession::MonitorStop() { return MonitorRequest(kMonitorStopCode, "vomtelMon
 
 int CSession::AddDevice(const std::string& dn, std::uint8_t dType, std::uint8_t ext) {
   if (dn.size() > kStr8Max) return kTextTooLong;
-  auto exchange = LockExchange();
+  const ExchangeLock exchange = LockExchange();
+  if (!exchange) return kNoSession;
   const std::uint16_t counter = NextCounter();
   Stream body;
   body.PutU32(SessionId()).PutU16(counter).PutU8(dType).PutU8(ext).PutStr8(dn);
@@ -354,7 +345,8 @@ int CSession::AddDevice(const std::string& dn, std::uint8_t dType, std::uint8_t 
 
 int CSession::RemoveDevice(const std::string& dn) {
   if (dn.size() > kStr8Max) return kTextTooLong;
-  auto exchange = LockExchange();
+  const ExchangeLock exchange = LockExchange();
+  if (!exchange) return kNoSession;
   const std::uint16_t counter = NextCounter();
   Stream body;
   body.PutU32(SessionId()).PutU16(counter).PutStr8(dn);
@@ -368,18 +360,23 @@ int CSession::RemoveDevice(const std::string& dn) {
 }
 
 void CSession::Close() {
-  // The reconnect loop first: after it is joined nothing opens this session again.
-  const bool first = EndLoop();
-
-  if (first && IsOpen(State())) {
-    MonitorStop();
-    auto exchange = LockExchange();
-    const std::uint16_t counter = NextCounter();
-    Stream body;
-    body.PutU32(SessionId()).PutU16(counter);
-    StreamPtr frame = BuildRequestFrame(body, kSessionClass, kCloseCode, version_, header_word_);
-    logger_.Write("<CSession::Close>Send invoke[" + std::to_string(counter) + "]", kLogInfo);
-    Send(*frame);
+  // The close goes before every exchange that has not begun: those are turned away now.
+  BeginClose();
+  // The reconnect loop next: after it is joined nothing opens this session again.
+  EndLoop();
+  {
+    // Only the exchange under way, if any, is waited for; a second Close gets no turn.
+    const ExchangeLock exchange = ExchangeLock::ForClose(exchange_mutex_);
+    if (exchange && IsOpen(State())) {
+      MonitorExchange(kMonitorStopCode, "vomtelMonitorStop", 3);
+      const std::uint16_t counter = NextCounter();
+      Stream body;
+      body.PutU32(SessionId()).PutU16(counter);
+      StreamPtr frame =
+          BuildRequestFrame(body, kSessionClass, kCloseCode, version_, header_word_);
+      logger_.Write("<CSession::Close>Send invoke[" + std::to_string(counter) + "]", kLogInfo);
+      Send(*frame);
+    }
   }
   socket_->StopService();
 }

@@ -11,9 +11,11 @@
 //
 // Threads: the operations run on their callers' threads (request threads, the event fetch,
 // the reconnect thread). One exchange (a request frame out and its reply in) runs at a time
-// per session: the session's own requests take LockExchange, and the request operations of
-// the adapter hold it around their send and wait. Never call a session-level request while
-// holding LockExchange of the same session.
+// per session, in the order the callers came (exchange_lock.h): the session's own requests
+// take LockExchange, and the request operations of the adapter hold it around their send and
+// wait. Once Close has begun, no exchange that has not begun is served any more: those give
+// 3007 (the session is gone). Never call a session-level request while holding LockExchange
+// of the same session.
 #pragma once
 
 #include <atomic>
@@ -28,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "vomtel/core/exchange_lock.h"
 #include "vomtel/core/failover.h"
 #include "vomtel/core/logger.h"
 #include "vomtel/core/reply_policy.h"
@@ -39,23 +42,6 @@ namespace vomtel {
 
 class CSocket;
 class CRecvQueue;
-
-// The lock of one exchange of a session. While it is held an answer is awaited, and the
-// session's receive side keeps the replies and list frames of a whole answer (CRecvQueue::
-// SetAnswering); otherwise only a few that nothing asked for.
-class ExchangeMutex {
- public:
-  void lock();
-  void unlock();
-  bool try_lock();
-  // The receive side told of the lock; set once, before the lock is first taken.
-  void Attach(CRecvQueue& queue) { queue_ = &queue; }
-
- private:
-  std::mutex mutex_;
-  CRecvQueue* queue_ = nullptr;
-};
-using ExchangeLock = std::unique_lock<ExchangeMutex>;
 
 // How an open reads the server's reply: kHa takes the active/standby flag of the reply,
 // kSingle always opens as active.
@@ -94,20 +80,27 @@ class CSession {
   // 1 on success (active, or standby for an HA open whose reply flag is not 1); 3014
   // when the connection cannot be made or is gone; 2 or 3013 from the send; 3013 when no reply
   // came; the server's result otherwise; 3025 when Dn or the application name exceeds 255
-  // bytes. Every failure after the connect stops the socket service again; a failed open
-  // leaves the state as it was. Remembers `mode` as the mode the session reconnects in.
+  // bytes; 3007 when the session's close has begun. Every failure after the connect stops the
+  // socket service again; a failed open leaves the state as it was. Remembers `mode` as the
+  // mode the session reconnects in.
   int Open(SessionMode mode);
 
-  // Ends the session for good: stops and joins the reconnect loop (an attempt under way
-  // included), then, when the session is open, stops the monitor and sends the close request
-  // (class 0x45, code 0x1E) without waiting for a reply, and stops the socket service. After
-  // Close no connection of this session is live and no reconnect loop starts again. Close does
-  // not change the state. A second Close sends nothing again.
+  // Ends the session for good: turns away every exchange not yet begun (BeginClose), stops
+  // and joins the reconnect loop (an attempt under way included), waits for the exchange under
+  // way, then, when the session is open, stops the monitor and sends the close request (class
+  // 0x45, code 0x1E) without waiting for a reply, both before any other exchange, and stops the
+  // socket service. After Close no connection of this session is live and no reconnect loop
+  // starts again. Close does not change the state. A second Close sends nothing again.
   void Close();
+  // The first step of Close alone: from now on every exchange that has not begun (one waiting
+  // for its turn, or a later one) gives 3007 at once. A gate turns away the calls of all its
+  // sessions before it closes the first.
+  void BeginClose() { exchange_mutex_.TurnAway(); }
 
   // Monitor start (0x42 0x1E, one reply unit), monitor stop (0x42 0x28, three units), device
-  // add (0x45 0x0A) and remove (0x45 0x50), three units each. 3014 without sending when the
-  // socket service has stopped; else the first result that is not 1, or the reply's result.
+  // add (0x45 0x0A) and remove (0x45 0x50), three units each. 3007 without sending once the
+  // session's close has begun; 3014 without sending when the socket service has stopped; else
+  // the first result that is not 1, or the reply's result.
   // AddDevice with 1 appends {dn, dType, ext} unless that Dn is listed; RemoveDevice with 1
   // removes every entry of that Dn.
   int MonitorStart();
@@ -138,8 +131,11 @@ class CSession {
   // (CRecvQueue::ReadNotice): 1 or 3010.
   int ReadNotice(Stream& out, std::uint64_t* connection = nullptr);
 
-  // One request's send and wait at a time.
+  // One request's send and wait at a time, in the order the callers came. Holds nothing
+  // (owns_lock() false) once the session's close has begun: the caller returns 3007.
   ExchangeLock LockExchange();
+  // The callers waiting for their turn at the exchange.
+  int WaitingExchanges() const { return exchange_mutex_.Waiting(); }
   // The reply of `awaited`, waiting up to `wait`: 1 or 3013; 3014 at once when the connection
   // ends with no reply queued (CRecvQueue::ReadReply). Late replies (reply_policy.h) are
   // dropped on the way, each with its log line. The reply is read from its first byte.
@@ -207,6 +203,8 @@ class CSession {
   void WriteDropped(ReplyVerdict verdict, const Stream& reply);
   // Monitor start or stop: the request line "<label>: gate[..] Inv[..]" and its outcome line.
   int MonitorRequest(std::uint8_t code, std::string_view label, int waitUnits);
+  // The same with the exchange lock held by the caller.
+  int MonitorExchange(std::uint8_t code, std::string_view label, int waitUnits);
   // Marks the live link, if any, as one the open replaces and ends it: true when there was one.
   bool ReplaceLink();
   // The replaced link's end counts as the session's loss after all (no new link was made): a

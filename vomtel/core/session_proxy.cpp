@@ -106,7 +106,7 @@ int CSessionProxy::Open(int heartbeatMs, int selectSec, int selectUsec, int* gat
   } else {
     // Nothing serves: the connections this open made go, and the gate number is free again.
     // Only this open's sessions go: with none, the number may be another thread's by now.
-    for (const auto& session : sessions) session->Close();
+    CloseSessions(sessions);
     if (!sessions.empty()) table_.RemoveIfSame(gate, sessions);
   }
   if (gateOut != nullptr) *gateOut = gate;
@@ -149,9 +149,15 @@ int CSessionProxy::RemoveDevice(const std::string& dn, int gate) {
   return AcrossGate(table_.Sessions(gate), [&](CSession& s) { return s.RemoveDevice(dn); });
 }
 
-void CSessionProxy::Close(int gate) {
-  const std::vector<std::shared_ptr<CSession>> sessions = table_.Sessions(gate);
+void CSessionProxy::CloseSessions(const std::vector<std::shared_ptr<CSession>>& sessions) {
+  // The calls of every session are turned away before the first is closed: a call waiting on
+  // the second session does not run while the first one closes.
+  for (const auto& session : sessions) session->BeginClose();
   for (const auto& session : sessions) session->Close();
+}
+
+void CSessionProxy::Close(int gate) {
+  CloseSessions(table_.Sessions(gate));
   table_.Remove(gate);
   std::lock_guard<std::mutex> lock(assemble_mutex_);
   std::erase_if(assembling_, [gate](const auto& entry) { return entry.second == gate; });
@@ -269,7 +275,7 @@ int CSessionProxy::Notify(Stream& event, int gate) {
     Log(gate, "<CSessionProxy::Notify>gate[" + std::to_string(gate) + "] active - standby all down",
         kLogVerbose);
   }
-  for (const auto& session : sessions) session->Close();
+  CloseSessions(sessions);
   table_.RemoveIfSame(gate, sessions);
   return kOk;
 }

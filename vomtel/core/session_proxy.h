@@ -72,8 +72,9 @@ class CSessionProxy {
   int AddDevice(const std::string& dn, std::uint8_t dType, std::uint8_t ext, int gate);
   int RemoveDevice(const std::string& dn, int gate);
 
-  // Closes every session of the gate (CSession::Close) and drops the gate. A gate without
-  // sessions: nothing happens.
+  // Closes every session of the gate (CSession::Close) and drops the gate. From its start every
+  // call of the gate that has not begun gives 3007 at once; the close waits only for the calls
+  // under way. A gate without sessions: nothing happens.
   void Close(int gate);
   // Closes every gate, one being assembled or in fail-over included.
   void CloseAll();
@@ -122,6 +123,8 @@ class CSessionProxy {
   int ReadCurrentEvent(CSession& session, Stream& out, std::uint64_t& connection,
                        bool noticesOnly = false);
   std::vector<std::shared_ptr<CSession>> AssemblingSessions() const;
+  // Turns away the calls of all the sessions, then closes them one by one.
+  static void CloseSessions(const std::vector<std::shared_ptr<CSession>>& sessions);
   static void SetConnectionLost(Stream& event);
   static bool IsLostNotice(const Stream& event);
   static bool IsHaNotice(const Stream& event);

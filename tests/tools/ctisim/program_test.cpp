@@ -115,7 +115,7 @@ TEST(CtisimProgram, HelpGoesToStandardOutputAndEndsWell) {
   std::string text;
   while (const auto line = program.Line()) text += *line + "\n";
   for (const char* option : {"--address", "--port", "--standby", "--events", "--exit-after",
-                             "--keepalive", "--version-byte", "--rule", "--help"}) {
+                             "--keepalive", "--version-byte", "--rule", "--read-pace", "--help"}) {
     EXPECT_NE(text.find(std::string("\n  ") + option), std::string::npos) << option;
   }
   EXPECT_EQ(program.Terminate(), 0);

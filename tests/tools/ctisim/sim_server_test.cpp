@@ -106,6 +106,29 @@ TEST(CtisimServer, ReassemblesSplitRequestsAndSkipsJunk) {
   EXPECT_EQ(Number(*client.ReadFrame()), 11);
 }
 
+// A slow server reads its share per period and answers a request only once it has read all of
+// it; lifting the pace lets the rest in at once, on a live connection too.
+TEST(CtisimServer, ReadsNoFasterThanItsPace) {
+  SimServer sim;
+  sim.SetReadPace(4, Millis{50});
+  Client client(sim.Address(), sim.Port());
+  const Bytes open = OpenFrame();
+  ASSERT_EQ(open.size(), 22u);  // six reads of 4 bytes: the last one 250 ms after the first
+  const auto written = Clock::now();
+  client.Write(open);
+  ASSERT_TRUE(client.ReadFrame(Millis{10000}));
+  EXPECT_GE(Clock::now() - written, Millis{250});
+
+  sim.SetReadPace(1, Millis{3600000});
+  client.Write(Request(kClassCall, 0x70, 2));
+  EXPECT_FALSE(client.ReadFrame(Millis{100}));  // one byte read, the rest waits an hour
+  EXPECT_EQ(sim.RequestCount(), 1u);
+  sim.SetReadPace(0, Millis{0});
+  const auto reply = client.ReadFrame();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(Number(*reply), 2);
+}
+
 TEST(CtisimServer, ScriptedWithheldAndDelayedReplies) {
   SimServer sim;
   Client client(sim.Address(), sim.Port());

@@ -95,7 +95,10 @@ int RequestExchange::SendFrame(std::uint8_t cls, std::uint8_t code, bool awaited
   if (!numbered_) return kInternalError;
   StreamPtr frame = BuildRequestFrame(body_, cls, code, session_->Version(), 0);
   if (frame->Failed()) return kTextTooLong;
-  if (!lock_.owns_lock()) lock_ = session_->LockExchange();
+  if (!lock_.owns_lock()) {
+    lock_ = session_->LockExchange();
+    if (!lock_.owns_lock()) return kNoSession;  // the gate is being closed
+  }
   cls_ = cls;
   code_ = code;
   session_->GivenUp().Forget(Awaited());
@@ -127,7 +130,10 @@ int RequestExchange::WaitWholeReply(std::chrono::milliseconds wait) {
 
 int RequestExchange::ReadReply(Stream& out, std::chrono::steady_clock::time_point deadline) {
   if (!session_) return kNotConnected;
-  if (!lock_.owns_lock()) lock_ = session_->LockExchange();
+  if (!lock_.owns_lock()) {
+    lock_ = session_->LockExchange();
+    if (!lock_.owns_lock()) return kNoSession;  // the gate is being closed
+  }
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
       deadline - std::chrono::steady_clock::now());
   const int result =

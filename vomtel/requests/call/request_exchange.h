@@ -12,7 +12,9 @@
 //   5. Log the request log (RequestLog, with RequestNumber()), built only when LogEnabled();
 //   6. Send (or SendWithoutReply): frames the body on the session and sends it. From here until
 //      the exchange ends the session's exchange lock is held: no other request of the session,
-//      the session's own requests included, sends or waits in between;
+//      the session's own requests included, sends or waits in between. The lock serves the
+//      requests in the order they came; once the gate's close has begun, a request that does
+//      not hold it yet gets 3007 and sends nothing;
 //   7. WaitReply: the reply of this request; the head is read (Result, EchoedNumber) and Reply()
 //      stands on the first byte of the reply data (byte 14; Seek(0) for readers that start at
 //      the frame's first byte). Multi-frame readers read further frames with ReadReply and
@@ -135,14 +137,16 @@ class RequestExchange {
 
   // Frames the body with the class and code and sends it on the session (which stamps its
   // version byte and header word): 1, 2 (no room), 3013 (not sent in time), 3014 (not
-  // connected). Takes the session's exchange lock first, unless it is already held.
+  // connected). Takes the session's exchange lock first, unless it is already held: 3007,
+  // nothing sent, when the gate's close has begun.
   int Send(std::uint8_t cls, std::uint8_t code);
   // The same for a request whose reply nobody waits for: a reply the server may still send to
   // it is dropped by later waits instead of being taken as their reply.
   int SendWithoutReply(std::uint8_t cls, std::uint8_t code);
 
   // Waits up to `wait` (or ReplyWait(seconds)) for this request's reply: 1 with the head read,
-  // 3013 when none came in time (the request counts as given up), 3014 when not connected.
+  // 3013 when none came in time (the request counts as given up), 3014 when not connected,
+  // 3007 when it did not hold the exchange lock and the gate's close has begun.
   int WaitReply(std::chrono::milliseconds wait);
   int WaitReply(int seconds) { return WaitReply(ReplyWait(seconds)); }
   // The same for an answer read from its first byte, whose bytes 12-13 carry data, not the

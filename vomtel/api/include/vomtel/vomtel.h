@@ -9,10 +9,16 @@
  * Threads and blocking: a function runs on its caller's thread and blocks it until it is done;
  * any thread may call any function. The library's own threads (per session a socket service,
  * and a reconnect loop after its link is lost) never touch caller memory. Requests on one gate
- * run one at a time: a request holds its gate from its send to the end of its reply, and the
- * next request of that gate waits for it before its own waits begin. Requests on different
- * gates run side by side; opens run one at a time among themselves. The longest a call waits,
- * not counting the calls queued ahead of it on its gate:
+ * run one at a time, in the order they came: a request holds its gate from its send to the end
+ * of its reply, and before its own waits begin it waits for the requests of that gate that came
+ * before it, never for one that came after it. So with N threads calling on one gate, a
+ * request waits for at most N - 1 requests ahead of it (and, while a lost link is being opened
+ * again, the library's own open, monitor start and device requests on it), then its own waits;
+ * a function that sends several requests queues for each. A close of the gate goes before every
+ * request of the gate that has not begun when the close starts: it waits only for the request
+ * under way, and those requests, and every later one, return VOMTEL_NO_SESSION at once.
+ * Requests on different gates run side by side; opens run one at a time among themselves. The
+ * longest a call waits, not counting the calls queued ahead of it on its gate:
  *  - a request with a reply: up to 3 s for its frame to go out, then its reply wait: 3 s
  *    unless its comment says otherwise (monitor start 1 s, the agent directory queries 5 s,
  *    the single-step transfer vomtel.ini's SST);
@@ -20,7 +26,8 @@
  *  - a request sent without a reply (its comment says so): up to 3 s for its frame to go out;
  *  - vomtelOpenServer, vomtelOpenServerHA: for each server 1 s to connect, up to 3 s for the
  *    open request to go out and 1 s for its reply;
- *  - vomtelCloseServer: for each open session a monitor stop, a request as above;
+ *  - vomtelCloseServer: the request under way on the gate, if any, then for each open session
+ *    a monitor stop, a request as above, and up to 3 s for the close request to go out;
  *  - vomtelOneStepConference: its consultation, 10 s for the call to be established, then the
  *    conference (or the clear and the retrieve), each a request as above;
  *  - vomtelGetEvent: never waits for an event; after the active link is lost, up to 5 s for
@@ -121,7 +128,7 @@ extern "C" {
 #define VOMTEL_NO_ROOM 2                /* no room in the send buffer; nothing was sent */
 #define VOMTEL_DOES_NOTHING 2018        /* an entry point that does nothing */
 #define VOMTEL_REPLY_MISMATCH 3002      /* the reply does not answer the request */
-#define VOMTEL_NO_SESSION 3007          /* no session for the gate */
+#define VOMTEL_NO_SESSION 3007          /* no session for the gate, or its close has begun */
 #define VOMTEL_NULL_ARGUMENT 3009       /* a required record or output pointer is null, or a
                                            device number 0 in a device list */
 #define VOMTEL_NO_EVENT 3010            /* no event waiting */
@@ -652,8 +659,10 @@ VOMTEL_API int VOMTEL_CALL vomtelOpenServerHA(int* gate, int invoke, const Devic
                                               int reserved, int headerWord);
 /* Closes every session of the gate (monitor stop, close request, socket closed): any gate
  * number of 0 or more, one in the middle of a fail-over too. Waits up to 3 s for each open
- * session's monitor-stop reply; the close request is not answered. Always 1; an unknown gate
- * is a harmless no-op. vomtelCloseServerHA is the same function. */
+ * session's monitor-stop reply; the close request is not answered. Goes before the gate's
+ * requests that wait for their turn: they return 3007 at once, as does any later request on
+ * the gate; only a request under way is waited for. Always 1; an unknown gate is a harmless
+ * no-op. vomtelCloseServerHA is the same function. */
 VOMTEL_API int VOMTEL_CALL vomtelCloseServer(int gate, int invoke);
 VOMTEL_API int VOMTEL_CALL vomtelCloseServerHA(int gate, int invoke);
 /* Monitor start (1-s wait) and stop on every session of the gate: the active session's
