@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "agentphone/db/db_texts.h"
 #include "agentphone/db/sql_connection.h"
 
 namespace agentphone::db {
@@ -10,12 +11,20 @@ namespace agentphone::db {
 struct ConnectionThread::Job {
   Work work;
   Done done;
+  bool write = false;
   // Guarded by the owner's mutex.
   bool started = false;
   bool finished = false;
   bool dropped = false;           // given up by its waiter before it began
+  bool unheard = false;           // given up by its waiter after it began: its answer is logged
   QEventLoop* waiter = nullptr;   // the loop waiting for it, while it waits
   lists::SqlResult result;
+};
+
+// A wait in progress on the caller's thread.
+struct ConnectionThread::Waiting {
+  QEventLoop* loop = nullptr;
+  bool ended = false;  // by EndWaits
 };
 
 namespace {
@@ -50,11 +59,24 @@ ConnectionThread::~ConnectionThread() {
 }
 
 lists::SqlResult ConnectionThread::Query(const lists::Statement& statement) {
-  return Wait([statement](SqlConnection& c) { return c.Query(statement); });
+  return Wait([statement](SqlConnection& c) { return c.Query(statement); }, false);
 }
 
 lists::SqlResult ConnectionThread::Execute(const lists::Statement& statement) {
-  return Wait([statement](SqlConnection& c) { return c.Execute(statement); });
+  return Wait([statement](SqlConnection& c) { return c.Execute(statement); }, true);
+}
+
+void ConnectionThread::EndWaits() {
+  for (Waiting* w : waits_) {
+    w->ended = true;
+    w->loop->quit();
+  }
+}
+
+void ConnectionThread::LogLate(const lists::SqlResult& result, bool write) const {
+  if (!log_) return;
+  log_(std::string(write ? kLateSaveAnswerLog : kLateQueryAnswerLog) +
+       (result.ok ? std::string(kLateAnswerOk) : result.error));
 }
 
 bool ConnectionThread::Post(lists::Statement statement, bool rows, Done done) {
@@ -95,13 +117,15 @@ std::shared_ptr<ConnectionThread::Job> ConnectionThread::Queue(Work work, Done d
   return job;
 }
 
-lists::SqlResult ConnectionThread::Wait(Work work) {
+lists::SqlResult ConnectionThread::Wait(Work work, bool write) {
   const auto deadline = std::chrono::steady_clock::now() + answerWait_;
   std::shared_ptr<Job> job = Queue(std::move(work), {});
   std::unique_lock<std::mutex> lock(mutex_);
+  job->write = write;  // read by the worker only once the job has finished
+  bool ended = false;
   if (!finished_.wait_for(lock, quietWait_, [&] { return job->finished; })) {
     // Longer than a moment: the caller's events run (and the window says that it waits) until
-    // the answer comes or the wait is over.
+    // the answer comes, the wait is over or the caller's window is closed.
     lock.unlock();
     const lists::WaitNotice notice = notice_;
     if (notice) notice(true);
@@ -111,28 +135,67 @@ lists::SqlResult ConnectionThread::Wait(Work work) {
       timer.setSingleShot(true);
       timer.setTimerType(Qt::PreciseTimer);
       QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      lock.lock();
-      if (!job->finished && left.count() > 0) {
+      Waiting waiting{&loop, false};
+      waits_.push_back(&waiting);
+      for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        lock.lock();
+        // Past the time-out a write that has begun is still waited for: only its end tells
+        // whether it was written.
+        if (job->finished || waiting.ended ||
+            (left.count() <= 0 && !(write && job->started))) {
+          break;
+        }
         job->waiter = &loop;
         lock.unlock();
-        timer.start(left);
+        if (left.count() > 0) {
+          timer.start(left);
+        } else {
+          timer.stop();
+        }
         loop.exec();
         lock.lock();
         job->waiter = nullptr;
+        lock.unlock();
       }
       lock.unlock();
+      ended = waiting.ended;
+      std::erase(waits_, &waiting);
     }
     if (notice) notice(false);
     lock.lock();
   }
-  if (job->finished) return std::move(job->result);
-  job->dropped = true;
   lists::SqlResult r;
-  r.error = "no answer from the database within " +
-            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(answerWait_).count()) +
-            " s";
+  if (ended) {
+    // The caller's window is gone: nothing is shown; an answer already here or still to come
+    // goes to the log.
+    r.abandoned = true;
+    if (job->finished) {
+      r.error = std::string(kClosedWhileRunningText);
+      lists::SqlResult late = std::move(job->result);
+      lock.unlock();
+      LogLate(late, write);
+      return r;
+    }
+    if (job->started) {
+      job->unheard = true;
+      r.error = std::string(kClosedWhileRunningText);
+    } else {
+      job->dropped = true;
+      r.error = std::string(kClosedBeforeRunText);
+    }
+    return r;
+  }
+  if (job->finished) return std::move(job->result);
+  // Not begun in time (it never runs now), or a query that the database has not answered in
+  // time (its answer goes to the log).
+  if (job->started) {
+    job->unheard = true;
+  } else {
+    job->dropped = true;
+  }
+  r.error = NoAnswerText(std::chrono::duration_cast<std::chrono::seconds>(answerWait_));
   return r;
 }
 
@@ -158,6 +221,11 @@ void ConnectionThread::Run() {
     if (job->done) {
       QMetaObject::invokeMethod(
           answers_.get(), [done = job->done, result] { done(result); }, Qt::QueuedConnection);
+    }
+    if (job->unheard) {
+      QMetaObject::invokeMethod(
+          answers_.get(), [this, result, write = job->write] { LogLate(result, write); },
+          Qt::QueuedConnection);
     }
     job->result = std::move(result);
     finished_.notify_all();

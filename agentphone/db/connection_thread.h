@@ -1,9 +1,13 @@
 // One database connection on a thread of its own. The connection is made, used and closed only
 // on that thread, so that a database that stops answering holds that thread and never the
-// window's. A statement of a list waits for its answer at most the connection's query time-out:
-// a short while quietly, then running the caller's events (the telephone goes on) while the
-// list shows that it waits; a statement that has not begun when the wait ends is dropped. The
-// minute check does not wait at all: it hands its question over and hears the answer later.
+// window's. A statement of a list is waited for a short while quietly, then running the
+// caller's events (the telephone goes on) while the list shows that it waits. A query is waited
+// for at most the connection's query time-out. A write that the database has begun is waited
+// for until it ends, since only its end tells whether it was written; the connection bounds that
+// by the same time-out (sql_connection.h). A statement that has not begun when its wait ends is
+// dropped, and one whose window closes is no longer waited for: an answer that comes after its
+// wait goes to the log only. The minute check does not wait at all: it hands its question over
+// and hears the answer later.
 #pragma once
 
 #include <QObject>
@@ -14,7 +18,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "agentphone/core/lists/connection_setting.h"
 #include "agentphone/core/lists/database.h"
@@ -42,6 +48,11 @@ class ConnectionThread final : public lists::Database {
   lists::SqlResult Query(const lists::Statement& statement) override;
   lists::SqlResult Execute(const lists::Statement& statement) override;
   void SetWaitNotice(lists::WaitNotice notice) override { notice_ = std::move(notice); }
+  void EndWaits() override;
+
+  // Where the answers that came after their wait are written (the caller's thread).
+  using LogFn = std::function<void(std::string_view)>;
+  void SetLog(LogFn log) { log_ = std::move(log); }
 
   using Done = std::function<void(const lists::SqlResult&)>;
   // Runs a query (or a statement without rows) without waiting for it; `done` hears the result
@@ -57,9 +68,11 @@ class ConnectionThread final : public lists::Database {
 
  private:
   struct Job;
+  struct Waiting;
   using Work = std::function<lists::SqlResult(SqlConnection&)>;
 
-  lists::SqlResult Wait(Work work);
+  lists::SqlResult Wait(Work work, bool write);
+  void LogLate(const lists::SqlResult& result, bool write) const;
   std::shared_ptr<Job> Queue(Work work, Done done);
   void Run();
 
@@ -69,6 +82,8 @@ class ConnectionThread final : public lists::Database {
   const std::chrono::milliseconds quietWait_;
   const std::chrono::milliseconds answerWait_;
   lists::WaitNotice notice_;             // the caller's thread only
+  LogFn log_;                            // the caller's thread only
+  std::vector<Waiting*> waits_;          // the caller's thread only: the waits in progress
   std::unique_ptr<QObject> answers_;     // lives on the caller's thread; hears Post and Open
 
   std::mutex mutex_;

@@ -84,7 +84,7 @@ TEST_F(WindowTest, TheCallBackListWaitsForAHungDatabaseWhileCallsStillShow) {
   // Why it gave up is logged: the list's own wait, or the driver's time-out when that ends the
   // statement first (both are the query time-out).
   EXPECT_TRUE(Until([&] {
-    return desk_->Log().Count("no answer from the database within 2 s") > 0 ||
+    return desk_->Log().Count("DB가 2초 안에 응답하지 않았습니다.") > 0 ||
            desk_->Log().Count("Lost connection to server during query") > 0;
   })) << Report();
   std::cout << "[ measured ] the list gave up after " << listTook

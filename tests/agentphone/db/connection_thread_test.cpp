@@ -109,7 +109,7 @@ TEST(ConnectionThread, AServerThatHangsNeverHoldsTheCallerAndTheStatementGivesUp
   const SqlResult r = connection.Query(lists::CurrentDateQuery());
   const qint64 waited = took.elapsed();
   EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.error.find("no answer from the database within 2 s"), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find("DB가 2초 안에 응답하지 않았습니다."), std::string::npos) << r.error;
   EXPECT_GE(waited, kQuerySeconds * 1000 - 100);
   EXPECT_LT(waited, kQuerySeconds * 1000 + 1500);
   EXPECT_EQ(notices, (std::vector<bool>{true, false}));
