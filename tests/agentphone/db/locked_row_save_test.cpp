@@ -2,17 +2,22 @@
 // or the file's write lock (SQLite): what the list tells the agent and what the database holds
 // once the lock has gone agree, whether the lock goes while the save waits or only after the
 // save has answered. Every driver of the program is run: the embedded file, the native MariaDB
-// driver, and ODBC to both.
+// driver, and ODBC to both. A list closed while its save waits shows nothing, and the save's
+// outcome reaches the log when it comes.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTimer>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 
 #include "agentphone/core/lists/call_back_list.h"
 #include "agentphone/core/lists/connection_setting.h"
+#include "agentphone/core/lists/list_messages.h"
 #include "agentphone/core/lists/list_statements.h"
 #include "agentphone/db/connection_thread.h"
 #include "agentphone/db/list_tables.h"
@@ -31,7 +36,7 @@ using namespace lists::testing;
 constexpr int kQuerySeconds = 2;
 
 enum class Backend { kEmbedded, kSqliteOdbc, kMariaDbNative, kMariaDbOdbc };
-enum class LockGoes { kWhileTheSaveWaits, kAfterTheSaveAnswered };
+enum class LockGoes { kWhileTheSaveWaits, kAfterTheSaveAnswered, kAfterTheListClosed };
 
 struct Case {
   Backend backend;
@@ -40,9 +45,10 @@ struct Case {
 
 std::string Name(const ::testing::TestParamInfo<Case>& info) {
   const char* backends[] = {"Embedded", "SqliteOdbc", "MariaDbNative", "MariaDbOdbc"};
+  const char* goes[] = {"_LockGoesWhileTheSaveWaits", "_LockGoesAfterTheSaveAnswered",
+                        "_LockGoesAfterTheListClosed"};
   return std::string(backends[static_cast<int>(info.param.backend)]) +
-         (info.param.goes == LockGoes::kWhileTheSaveWaits ? "_LockGoesWhileTheSaveWaits"
-                                                          : "_LockGoesAfterTheSaveAnswered");
+         goes[static_cast<int>(info.param.goes)];
 }
 
 bool IsMariaDb(Backend b) { return b == Backend::kMariaDbNative || b == Backend::kMariaDbOdbc; }
@@ -152,10 +158,18 @@ TEST_P(LockedRowSave, WhatTheAgentIsToldIsWhatTheDatabaseHoldsOnceTheLockHasGone
   view_.SetOutcome(2);  // busy
   ASSERT_EQ(view_.Box(CallBackBox::txtCallBackCode), "CB0001");
 
+  std::vector<std::string> late;
+  save_->SetLog([&late](std::string_view text) { late.emplace_back(text); });
   ASSERT_NO_FATAL_FAILURE(Hold());
-  if (GetParam().goes == LockGoes::kWhileTheSaveWaits) {
+  const LockGoes goes = GetParam().goes;
+  if (goes == LockGoes::kWhileTheSaveWaits) {
     save_->SetWaitNotice([this](bool waiting) {
       if (waiting) Release();
+    });
+  } else if (goes == LockGoes::kAfterTheListClosed) {
+    // The list closes while the save waits, as its window's close does.
+    save_->SetWaitNotice([this](bool waiting) {
+      if (waiting) QTimer::singleShot(0, [this] { save_->EndWaits(); });
     });
   }
   list_->cmdCallBackSave_Click();
@@ -166,6 +180,26 @@ TEST_P(LockedRowSave, WhatTheAgentIsToldIsWhatTheDatabaseHoldsOnceTheLockHasGone
   // runs one statement at a time.
   const SqlResult after = save_->Query(CurrentDateQuery());
   EXPECT_TRUE(after.ok) << after.error;
+  if (goes == LockGoes::kAfterTheListClosed) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (late.empty() && std::chrono::steady_clock::now() < deadline) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_TRUE(told.empty()) << told[0];
+    ASSERT_EQ(late.size(), 1u);
+    ASSERT_FALSE(phone_.log.empty());
+    EXPECT_EQ(phone_.log.back().rfind(std::string(kLogSaveUnheard) + "CB0001 : ", 0), 0u)
+        << phone_.log.back();
+    const auto [attempts, outcome] = Stored();
+    std::cout << "[ measured ] the list closed while the save waited; the log said: " << late[0]
+              << "; the row after the lock went: attempts " << attempts << ", outcome '"
+              << outcome << "'\n";
+    // The lock went before the database gave up on it: the save was written, and the log says so.
+    EXPECT_NE(late[0].find("성공"), std::string::npos) << late[0];
+    EXPECT_EQ(attempts, "1");
+    EXPECT_EQ(outcome, "통화중");
+    return;
+  }
 
   const auto [attempts, outcome] = Stored();
   const bool written = attempts == "1" && outcome == "통화중";
@@ -197,7 +231,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{Backend::kMariaDbNative, LockGoes::kWhileTheSaveWaits},
                       Case{Backend::kMariaDbNative, LockGoes::kAfterTheSaveAnswered},
                       Case{Backend::kMariaDbOdbc, LockGoes::kWhileTheSaveWaits},
-                      Case{Backend::kMariaDbOdbc, LockGoes::kAfterTheSaveAnswered}),
+                      Case{Backend::kMariaDbOdbc, LockGoes::kAfterTheSaveAnswered},
+                      Case{Backend::kEmbedded, LockGoes::kAfterTheListClosed},
+                      Case{Backend::kMariaDbNative, LockGoes::kAfterTheListClosed}),
     Name);
 
 }  // namespace
