@@ -9,6 +9,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include "agentphone/core/lists/connection_setting.h"
 #include "agentphone/core/lists/list_messages.h"
 #include "agentphone/db/list_tables.h"
 #include "agentphone/db/sql_connection.h"
@@ -99,7 +100,9 @@ TEST_F(WindowTest, TheCallBackListWaitsForAHungDatabaseWhileCallsStillShow) {
 TEST_F(WindowTest, ACallBackListClosedWhileItWaitsLeavesNoMessageAndOpensOnceTheDatabaseAnswers) {
   StalledDatabase database;
   DESK_REQUIRE_MARIADB(database);
-  const std::string db = database.ConnectionText(kQuerySeconds, kQuerySeconds);
+  // The desk's own time-out: the close, not the time-out, ends the wait.
+  const int querySeconds = agentphone::lists::kDefaultQueryTimeoutSeconds;
+  const std::string db = database.ConnectionText(kQuerySeconds, querySeconds);
   {
     // The call-back table with one request of today.
     agentphone::db::SqlConnection admin("admin", agentphone::lists::ParseConnectionSetting(db, {}));
