@@ -105,10 +105,11 @@ void ConnectionThread::Open(std::function<void(const std::string&)> done) {
       });
 }
 
-std::shared_ptr<ConnectionThread::Job> ConnectionThread::Queue(Work work, Done done) {
+std::shared_ptr<ConnectionThread::Job> ConnectionThread::Queue(Work work, Done done, bool write) {
   auto job = std::make_shared<Job>();
   job->work = std::move(work);
   job->done = std::move(done);
+  job->write = write;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     queue_.push_back(job);
@@ -119,9 +120,8 @@ std::shared_ptr<ConnectionThread::Job> ConnectionThread::Queue(Work work, Done d
 
 lists::SqlResult ConnectionThread::Wait(Work work, bool write) {
   const auto deadline = std::chrono::steady_clock::now() + answerWait_;
-  std::shared_ptr<Job> job = Queue(std::move(work), {});
+  std::shared_ptr<Job> job = Queue(std::move(work), {}, write);
   std::unique_lock<std::mutex> lock(mutex_);
-  job->write = write;  // read by the worker only once the job has finished
   bool ended = false;
   if (!finished_.wait_for(lock, quietWait_, [&] { return job->finished; })) {
     // Longer than a moment: the caller's events run (and the window says that it waits) until

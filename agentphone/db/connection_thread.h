@@ -73,7 +73,7 @@ class ConnectionThread final : public lists::Database {
 
   lists::SqlResult Wait(Work work, bool write);
   void LogLate(const lists::SqlResult& result, bool write) const;
-  std::shared_ptr<Job> Queue(Work work, Done done);
+  std::shared_ptr<Job> Queue(Work work, Done done, bool write = false);
   void Run();
 
   const std::string name_;
