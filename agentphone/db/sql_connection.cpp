@@ -90,6 +90,37 @@ bool NamesKey(const std::string& odbcText, std::string_view key) {
   return false;
 }
 
+// The time-outs of an ODBC driver that are set only in its connection text, by the database
+// product it reached: without them a statement waits on, as long as the driver's default (the
+// SQLite driver's 100 s for another writer's lock) or for ever (a MariaDB server that stops
+// answering). Each is the query time-out unless the text names it itself.
+struct OdbcTimeout {
+  const char* dbms;  // a part of the product's name
+  const char* key;
+  int perSecond;  // the key's unit in a second
+};
+constexpr OdbcTimeout kOdbcTimeouts[] = {
+    {"SQLite", "Timeout", 1000},
+    {"MariaDB", "READ_TIMEOUT", 1},
+    {"MariaDB", "WRITE_TIMEOUT", 1},
+    {"MySQL", "READ_TIMEOUT", 1},
+    {"MySQL", "WRITE_TIMEOUT", 1},
+};
+
+// What to add to an ODBC connection text (";KEY=VALUE" each), or "".
+std::string OdbcTimeouts(const std::string& dbms, const std::string& odbcText, int seconds) {
+  std::string more;
+  for (const OdbcTimeout& t : kOdbcTimeouts) {
+    const std::string pair = std::string(";") + t.key + "=";
+    if (dbms.find(t.dbms) == std::string::npos || NamesKey(odbcText, t.key) ||
+        more.find(pair) != std::string::npos) {
+      continue;
+    }
+    more += pair + std::to_string(seconds * t.perSecond);
+  }
+  return more;
+}
+
 }  // namespace
 
 SqlConnection::SqlConnection(std::string name, lists::ConnectionSetting setting,
@@ -167,13 +198,10 @@ bool SqlConnection::Open(std::string* errorOut) {
     // nothing on an equality test): such values go as UTF-8 bytes, turned back into text in
     // the statement.
     textAsBytes_ = mySql;
-    if (dbms.find("SQLite") != std::string::npos && !NamesKey(setting_.odbcText, "Timeout")) {
-      // The SQLite driver waits for another writer's lock by its own setting (100 s unless
-      // the text names one), whatever the file's busy time-out: it is opened again with the
-      // query time-out.
+    const std::string more = OdbcTimeouts(dbms, setting_.odbcText, LockWaitSeconds(setting_));
+    if (!more.empty()) {
       db.close();
-      db.setDatabaseName(Q(setting_.odbcText + ";Timeout=" +
-                           std::to_string(LockWaitSeconds(setting_) * 1000)));
+      db.setDatabaseName(Q(setting_.odbcText + more));
       if (!db.open()) return fail(ErrorText(db.lastError()));
     }
   }
@@ -288,7 +316,8 @@ lists::SqlResult SqlConnection::Run(const lists::Statement& statement, bool rows
   const bool transaction =
       !rows && db.driver()->hasFeature(QSqlDriver::Transactions) && db.transaction();
   auto fail = [&](const QSqlError& error) {
-    r.error = ErrorText(error);
+    // A statement on a connection that failed under it may carry no text of its own.
+    r.error = ErrorText(error.text().trimmed().isEmpty() ? db.lastError() : error);
     if (transaction) db.rollback();
     broken_ = true;
     return r;
