@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <atomic>
 
+#include "agentphone/db/db_texts.h"
 #include "agentphone/db/sql_connection.h"
 
 namespace agentphone::db {
@@ -11,12 +12,20 @@ namespace agentphone::db {
 struct ConnectionThread::Job {
   Work work;
   Done done;
+  bool write = false;
   // Guarded by the owner's mutex.
   bool started = false;
   bool finished = false;
   bool dropped = false;           // given up by its waiter before it began
+  bool unheard = false;           // given up by its waiter after it began: its answer is logged
   QEventLoop* waiter = nullptr;   // the loop waiting for it, while it waits
   lists::SqlResult result;
+};
+
+// A wait in progress on the caller's thread.
+struct ConnectionThread::Waiting {
+  QEventLoop* loop = nullptr;
+  bool ended = false;  // by EndWaits
 };
 
 // Whether the owner is still there, as its thread sees it. The thread holds `mutex` from the
@@ -88,11 +97,24 @@ bool ConnectionThread::AnyLeft() { return g_anyLeft.load(); }
 int ConnectionThread::LeftRunning() { return g_leftRunning.load(); }
 
 lists::SqlResult ConnectionThread::Query(const lists::Statement& statement) {
-  return Wait([statement](SqlConnection& c) { return c.Query(statement); });
+  return Wait([statement](SqlConnection& c) { return c.Query(statement); }, false);
 }
 
 lists::SqlResult ConnectionThread::Execute(const lists::Statement& statement) {
-  return Wait([statement](SqlConnection& c) { return c.Execute(statement); });
+  return Wait([statement](SqlConnection& c) { return c.Execute(statement); }, true);
+}
+
+void ConnectionThread::EndWaits() {
+  for (Waiting* w : waits_) {
+    w->ended = true;
+    w->loop->quit();
+  }
+}
+
+void ConnectionThread::LogLate(const lists::SqlResult& result, bool write) const {
+  if (!log_) return;
+  log_(std::string(write ? kLateSaveAnswerLog : kLateQueryAnswerLog) +
+       (result.ok ? std::string(kLateAnswerOk) : result.error));
 }
 
 bool ConnectionThread::Post(lists::Statement statement, bool rows, Done done) {
@@ -121,10 +143,11 @@ void ConnectionThread::Open(std::function<void(const std::string&)> done) {
       });
 }
 
-std::shared_ptr<ConnectionThread::Job> ConnectionThread::Queue(Work work, Done done) {
+std::shared_ptr<ConnectionThread::Job> ConnectionThread::Queue(Work work, Done done, bool write) {
   auto job = std::make_shared<Job>();
   job->work = std::move(work);
   job->done = std::move(done);
+  job->write = write;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     queue_.push_back(job);
@@ -133,13 +156,14 @@ std::shared_ptr<ConnectionThread::Job> ConnectionThread::Queue(Work work, Done d
   return job;
 }
 
-lists::SqlResult ConnectionThread::Wait(Work work) {
+lists::SqlResult ConnectionThread::Wait(Work work, bool write) {
   const auto deadline = std::chrono::steady_clock::now() + answerWait_;
-  std::shared_ptr<Job> job = Queue(std::move(work), {});
+  std::shared_ptr<Job> job = Queue(std::move(work), {}, write);
   std::unique_lock<std::mutex> lock(mutex_);
+  bool ended = false;
   if (!finished_.wait_for(lock, quietWait_, [&] { return job->finished; })) {
     // Longer than a moment: the caller's events run (and the window says that it waits) until
-    // the answer comes or the wait is over.
+    // the answer comes, the wait is over or the caller's window is closed.
     lock.unlock();
     const lists::WaitNotice notice = notice_;
     if (notice) notice(true);
@@ -149,28 +173,67 @@ lists::SqlResult ConnectionThread::Wait(Work work) {
       timer.setSingleShot(true);
       timer.setTimerType(Qt::PreciseTimer);
       QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      lock.lock();
-      if (!job->finished && left.count() > 0) {
+      Waiting waiting{&loop, false};
+      waits_.push_back(&waiting);
+      for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        lock.lock();
+        // Past the time-out a write that has begun is still waited for: only its end tells
+        // whether it was written.
+        if (job->finished || waiting.ended ||
+            (left.count() <= 0 && !(write && job->started))) {
+          break;
+        }
         job->waiter = &loop;
         lock.unlock();
-        timer.start(left);
+        if (left.count() > 0) {
+          timer.start(left);
+        } else {
+          timer.stop();
+        }
         loop.exec();
         lock.lock();
         job->waiter = nullptr;
+        lock.unlock();
       }
       lock.unlock();
+      ended = waiting.ended;
+      std::erase(waits_, &waiting);
     }
     if (notice) notice(false);
     lock.lock();
   }
-  if (job->finished) return std::move(job->result);
-  job->dropped = true;
   lists::SqlResult r;
-  r.error = "no answer from the database within " +
-            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(answerWait_).count()) +
-            " s";
+  if (ended) {
+    // The caller's window is gone: nothing is shown; an answer already here or still to come
+    // goes to the log.
+    r.abandoned = true;
+    if (job->finished) {
+      r.error = std::string(kClosedWhileRunningText);
+      lists::SqlResult late = std::move(job->result);
+      lock.unlock();
+      LogLate(late, write);
+      return r;
+    }
+    if (job->started) {
+      job->unheard = true;
+      r.error = std::string(kClosedWhileRunningText);
+    } else {
+      job->dropped = true;
+      r.error = std::string(kClosedBeforeRunText);
+    }
+    return r;
+  }
+  if (job->finished) return std::move(job->result);
+  // Not begun in time (it never runs now), or a query that the database has not answered in
+  // time (its answer goes to the log).
+  if (job->started) {
+    job->unheard = true;
+  } else {
+    job->dropped = true;
+  }
+  r.error = NoAnswerText(std::chrono::duration_cast<std::chrono::seconds>(answerWait_));
   return r;
 }
 
@@ -198,6 +261,12 @@ void ConnectionThread::Run(Owner& owner) {
     if (job->done) {
       QMetaObject::invokeMethod(
           answers_.get(), [done = job->done, result] { done(result); }, Qt::QueuedConnection);
+    }
+    if (job->unheard) {
+      // Runs on the caller's thread while the owner is there: answers_ goes with it.
+      QMetaObject::invokeMethod(
+          answers_.get(), [this, result, write = job->write] { LogLate(result, write); },
+          Qt::QueuedConnection);
     }
     job->result = std::move(result);
     finished_.notify_all();

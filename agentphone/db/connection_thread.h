@@ -1,11 +1,15 @@
 // One database connection on a thread of its own. The connection is made, used and closed only
 // on that thread, so that a database that stops answering holds that thread and never the
-// window's. A statement of a list waits for its answer at most the connection's query time-out:
-// a short while quietly, then running the caller's events (the telephone goes on) while the
-// list shows that it waits; a statement that has not begun when the wait ends is dropped. The
-// minute check does not wait at all: it hands its question over and hears the answer later.
-// The end does not wait for a database that does not answer: a thread held in its driver is
-// left running on its own, and the process ends without waiting for it (see AnyLeft).
+// window's. A statement of a list is waited for a short while quietly, then running the
+// caller's events (the telephone goes on) while the list shows that it waits. A query is waited
+// for at most the connection's query time-out. A write that the database has begun is waited
+// for until it ends, since only its end tells whether it was written; the connection bounds that
+// by the same time-out (sql_connection.h). A statement that has not begun when its wait ends is
+// dropped, and one whose window closes is no longer waited for: an answer that comes after its
+// wait goes to the log only. The minute check does not wait at all: it hands its question over
+// and hears the answer later. The end does not wait for a database that does not answer: a
+// thread held in its driver is left running on its own, and the process ends without waiting
+// for it (see AnyLeft).
 #pragma once
 
 #include <QObject>
@@ -16,7 +20,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "agentphone/core/lists/connection_setting.h"
 #include "agentphone/core/lists/database.h"
@@ -57,6 +63,11 @@ class ConnectionThread final : public lists::Database {
   lists::SqlResult Query(const lists::Statement& statement) override;
   lists::SqlResult Execute(const lists::Statement& statement) override;
   void SetWaitNotice(lists::WaitNotice notice) override { notice_ = std::move(notice); }
+  void EndWaits() override;
+
+  // Where the answers that came after their wait are written (the caller's thread).
+  using LogFn = std::function<void(std::string_view)>;
+  void SetLog(LogFn log) { log_ = std::move(log); }
 
   using Done = std::function<void(const lists::SqlResult&)>;
   // Runs a query (or a statement without rows) without waiting for it; `done` hears the result
@@ -72,11 +83,13 @@ class ConnectionThread final : public lists::Database {
 
  private:
   struct Job;
+  struct Waiting;
   struct Owner;
   using Work = std::function<lists::SqlResult(SqlConnection&)>;
 
-  lists::SqlResult Wait(Work work);
-  std::shared_ptr<Job> Queue(Work work, Done done);
+  lists::SqlResult Wait(Work work, bool write);
+  void LogLate(const lists::SqlResult& result, bool write) const;
+  std::shared_ptr<Job> Queue(Work work, Done done, bool write = false);
   void Run(Owner& owner);
 
   const std::string name_;
@@ -86,6 +99,8 @@ class ConnectionThread final : public lists::Database {
   const std::chrono::milliseconds answerWait_;
   const std::chrono::milliseconds endWait_;
   lists::WaitNotice notice_;             // the caller's thread only
+  LogFn log_;                            // the caller's thread only
+  std::vector<Waiting*> waits_;          // the caller's thread only: the waits in progress
   std::unique_ptr<QObject> answers_;     // lives on the caller's thread; hears Post and Open
 
   std::mutex mutex_;

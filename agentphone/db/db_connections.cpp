@@ -70,6 +70,13 @@ void DbConnections::OpenAll(const lists::ConnectionCheck::LogFn& log) {
       if (!error.empty() && log) log(label + error);
     };
   };
+  auto late = [log](std::string label) {
+    return [log, label = std::move(label)](std::string_view text) {
+      if (log) log(label + std::string(text));
+    };
+  };
+  callBack_->SetLog(late("[CallBack DB] "));
+  statistics_->SetLog(late("[Statistics DB] "));
   callBack_->Open(report("[CallBack DB] "));
   statistics_->Open(report("[Statistics DB] "));
 }

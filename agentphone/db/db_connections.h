@@ -31,7 +31,7 @@ class DbConnections {
   DbConnections& operator=(const DbConnections&) = delete;
 
   // Opens both without waiting; a failure goes to `log` with the connection's name and is
-  // tried again at the connection's next use.
+  // tried again at the connection's next use. Answers that came after their wait go there too.
   void OpenAll(const lists::ConnectionCheck::LogFn& log);
 
   ConnectionThread& CallBack() { return *callBack_; }

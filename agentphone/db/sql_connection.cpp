@@ -10,9 +10,12 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <mutex>
 
+#include "agentphone/db/db_texts.h"
 #include "agentphone/db/list_tables.h"
 
 namespace agentphone::db {
@@ -24,7 +27,7 @@ QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast
 
 std::string ErrorText(const QSqlError& e) {
   std::string t = Text(e.text().trimmed());
-  return t.empty() ? std::string("database error") : t;
+  return t.empty() ? std::string(kDatabaseErrorText) : t;
 }
 
 // The database product behind an open ODBC connection ("MariaDB", "MySQL", "SQLite", ...).
@@ -53,6 +56,69 @@ std::mutex& EmbeddedMaking() {
 
 bool MySqlDialect(const std::string& dbms) {
   return dbms.find("MariaDB") != std::string::npos || dbms.find("MySQL") != std::string::npos;
+}
+
+// The longest that the database may keep a statement waiting for a lock, in seconds: the query
+// time-out, as the lists wait for a query.
+int LockWaitSeconds(const lists::ConnectionSetting& setting) {
+  return setting.queryTimeoutSeconds > 0 ? setting.queryTimeoutSeconds
+                                         : lists::kDefaultQueryTimeoutSeconds;
+}
+
+// Statements that bound a MySQL-dialect session's lock waits (rows, and tables and their
+// definitions) by the query time-out, so that a statement kept waiting by another session's
+// lock ends at the database, with the database's own text, and not only at this end while the
+// database goes on and carries it out later. Run after each open.
+std::vector<std::string> MySqlLockWaitStatements(int seconds) {
+  const std::string n = std::to_string(seconds);
+  return {"SET SESSION innodb_lock_wait_timeout = " + n, "SET SESSION lock_wait_timeout = " + n};
+}
+
+// Whether an ODBC connection text sets `key` itself (keys compare without case).
+bool NamesKey(const std::string& odbcText, std::string_view key) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  lists::SplitConnectionText(odbcText, pairs);
+  for (const auto& pair : pairs) {
+    if (pair.first.size() == key.size() &&
+        std::equal(key.begin(), key.end(), pair.first.begin(), [](char a, char b) {
+          return std::toupper(static_cast<unsigned char>(a)) ==
+                 std::toupper(static_cast<unsigned char>(b));
+        })) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The time-outs of an ODBC driver that are set only in its connection text, by the database
+// product it reached: without them a statement waits on, as long as the driver's default (the
+// SQLite driver's 100 s for another writer's lock) or for ever (a MariaDB server that stops
+// answering). Each is the query time-out unless the text names it itself.
+struct OdbcTimeout {
+  const char* dbms;  // a part of the product's name
+  const char* key;
+  int perSecond;  // the key's unit in a second
+};
+constexpr OdbcTimeout kOdbcTimeouts[] = {
+    {"SQLite", "Timeout", 1000},
+    {"MariaDB", "READ_TIMEOUT", 1},
+    {"MariaDB", "WRITE_TIMEOUT", 1},
+    {"MySQL", "READ_TIMEOUT", 1},
+    {"MySQL", "WRITE_TIMEOUT", 1},
+};
+
+// What to add to an ODBC connection text (";KEY=VALUE" each), or "".
+std::string OdbcTimeouts(const std::string& dbms, const std::string& odbcText, int seconds) {
+  std::string more;
+  for (const OdbcTimeout& t : kOdbcTimeouts) {
+    const std::string pair = std::string(";") + t.key + "=";
+    if (dbms.find(t.dbms) == std::string::npos || NamesKey(odbcText, t.key) ||
+        more.find(pair) != std::string::npos) {
+      continue;
+    }
+    more += pair + std::to_string(seconds * t.perSecond);
+  }
+  return more;
 }
 
 }  // namespace
@@ -93,12 +159,13 @@ bool SqlConnection::Open(std::string* errorOut) {
                                                                        : "QODBC";
   if (!QSqlDatabase::contains(name_)) QSqlDatabase::addDatabase(QString::fromLatin1(driver), name_);
   QSqlDatabase db = QSqlDatabase::database(name_, false);
-  if (!db.isValid()) return fail(std::string("database driver ") + driver + " is not available");
+  if (!db.isValid()) return fail(DriverMissingText(driver));
   textAsBytes_ = false;
   switch (setting_.driver) {
     case lists::DbDriver::kSqlite:
       db.setDatabaseName(Q(setting_.file.string()));
-      db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(query * 1000));
+      db.setConnectOptions(
+          QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(LockWaitSeconds(setting_) * 1000));
       break;
     case lists::DbDriver::kMariaDb:
       db.setHostName(Q(setting_.host));
@@ -123,15 +190,32 @@ bool SqlConnection::Open(std::string* errorOut) {
     return true;
   }
   if (!db.open()) return fail(ErrorText(db.lastError()));
+  bool mySql = setting_.driver == lists::DbDriver::kMariaDb;
   if (setting_.driver == lists::DbDriver::kOdbc) {
+    const std::string dbms = OdbcDbmsName(db);
+    mySql = MySqlDialect(dbms);
     // This driver pair stores a text value bound as text with a NUL after it (and so finds
     // nothing on an equality test): such values go as UTF-8 bytes, turned back into text in
     // the statement.
-    textAsBytes_ = MySqlDialect(OdbcDbmsName(db));
+    textAsBytes_ = mySql;
+    const std::string more = OdbcTimeouts(dbms, setting_.odbcText, LockWaitSeconds(setting_));
+    if (!more.empty()) {
+      db.close();
+      db.setDatabaseName(Q(setting_.odbcText + more));
+      if (!db.open()) return fail(ErrorText(db.lastError()));
+    }
   }
   if (setting_.driver == lists::DbDriver::kMariaDb) {
     QSqlQuery q(db);
     q.exec(QStringLiteral("SET NAMES utf8mb4"));
+  }
+  if (mySql) {
+    // A server that has no such setting still runs the lists: a write is waited for until it
+    // ends, whenever that is.
+    for (const std::string& s : MySqlLockWaitStatements(LockWaitSeconds(setting_))) {
+      QSqlQuery q(db);
+      q.exec(Q(s));
+    }
   }
   return true;
 }
@@ -170,7 +254,7 @@ bool SqlConnection::PrepareEmbedded(std::string& error) {
   }
   struct stat st {};
   if (::stat(setting_.file.c_str(), &st) != 0) {
-    error = "database file " + setting_.file.string() + " cannot be read";
+    error = FileUnreadableText(setting_.file.string());
     db.close();
     return false;
   }
@@ -220,19 +304,27 @@ lists::SqlResult SqlConnection::Run(const lists::Statement& statement, bool rows
     }
   }
   if (setting_.driver == lists::DbDriver::kSqlite && EmbeddedFileGone()) {
-    r.error = "database file " + setting_.file.string() + " is gone";
+    r.error = FileGoneText(setting_.file.string());
     Close();
     broken_ = true;
     return r;
   }
   QSqlDatabase db = QSqlDatabase::database(name_, false);
-  QSqlQuery q(db);
-  q.setForwardOnly(true);
-  if (!q.prepare(Q(SqlFor(statement.sql)))) {
-    r.error = ErrorText(q.lastError());
+  // A write runs in a transaction of its own: one whose answer never reaches this end (the
+  // connection lost while the database still ran it) is undone by the database with the
+  // connection, and not carried out behind the back of a window that reported it failed.
+  const bool transaction =
+      !rows && db.driver()->hasFeature(QSqlDriver::Transactions) && db.transaction();
+  auto fail = [&](const QSqlError& error) {
+    // A statement on a connection that failed under it may carry no text of its own.
+    r.error = ErrorText(error.text().trimmed().isEmpty() ? db.lastError() : error);
+    if (transaction) db.rollback();
     broken_ = true;
     return r;
-  }
+  };
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  if (!q.prepare(Q(SqlFor(statement.sql)))) return fail(q.lastError());
   for (const std::string& p : statement.params) {
     if (textAsBytes_) {
       q.addBindValue(QByteArray(p.data(), static_cast<qsizetype>(p.size())));
@@ -240,10 +332,10 @@ lists::SqlResult SqlConnection::Run(const lists::Statement& statement, bool rows
       q.addBindValue(Q(p));
     }
   }
-  if (!q.exec()) {
-    r.error = ErrorText(q.lastError());
-    broken_ = true;
-    return r;
+  if (!q.exec()) return fail(q.lastError());
+  if (transaction) {
+    q.finish();
+    if (!db.commit()) return fail(db.lastError());
   }
   if (rows) {
     const QSqlRecord rec = q.record();

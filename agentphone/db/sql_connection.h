@@ -1,7 +1,10 @@
 // One database connection of the lists over Qt's SQL module: the embedded SQLite file, a
 // MySQL-compatible server through the native driver, or an ODBC connection text. It opens on
 // Open(); a connection found broken (a failed statement, or the embedded file gone from its
-// folder) is closed and reopened once at its next use.
+// folder) is closed and reopened once at its next use. A statement kept waiting by another
+// session's lock gives up after the query time-out at the database (a MySQL-dialect session's
+// lock waits, SQLite's busy time-out), and a write runs in a transaction of its own, so that
+// one whose answer is lost with the connection is undone and not carried out later.
 #pragma once
 
 #include <sys/types.h>

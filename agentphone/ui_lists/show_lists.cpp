@@ -7,11 +7,14 @@
 namespace agentphone::ui_lists {
 namespace {
 
-// The list window shows it while its database keeps it waiting, for as long as it is open.
+// The list window shows it while its database keeps it waiting, for as long as it is open; a
+// window closed while it waits (the window manager's close still reaches it) ends the wait, and
+// the answer that comes later is not shown.
 class WaitShown {
  public:
-  WaitShown(lists::Database& db, QWidget* window) : db_(db) {
+  WaitShown(lists::Database& db, QDialog* window) : db_(db) {
     db_.SetWaitNotice([window](bool waiting) { ShowWaiting(window, waiting); });
+    QObject::connect(window, &QDialog::finished, window, [&db] { db.EndWaits(); });
   }
   ~WaitShown() { db_.SetWaitNotice({}); }
   WaitShown(const WaitShown&) = delete;
@@ -29,7 +32,7 @@ void ShowCallBackList(QWidget* parent, SoftPhonePort& phone, Dialogs& dialogs,
   WaitShown waiting(callBackDb, &window);
   window.show();
   window.Load();
-  window.exec();
+  if (window.isVisible()) window.exec();  // not when it was closed while it loaded
 }
 
 void ShowDropCallList(QWidget* parent, SoftPhonePort& phone, Dialogs& dialogs,
@@ -38,7 +41,7 @@ void ShowDropCallList(QWidget* parent, SoftPhonePort& phone, Dialogs& dialogs,
   WaitShown waiting(statisticsDb, &window);
   window.show();
   window.Load();
-  window.exec();
+  if (window.isVisible()) window.exec();  // not when it was closed while it loaded
 }
 
 }  // namespace agentphone::ui_lists

@@ -82,6 +82,7 @@ void CallBackList::GetCallBackData(const std::string& sDate, const std::string& 
   const SqlResult r = db_.Query(CallBackQuery(sDate, eDate));
   if (!r.ok) {
     phone_.WriteLog(r.error);
+    if (r.abandoned) return;  // the window was closed while it waited
     grid.SetReDraw(true);
     Message(kMsgDbLost);
     return;
@@ -142,6 +143,11 @@ void CallBackList::cmdCallBackSave_Click() {
       option >= 0 && option < 4 ? std::string(kCallBackOutcomes[option]) : std::string();
   SqlResult r;
   if (!RunSql(db_, CallBackUpdate(Trim(outcome), attempts, key), 2, dialogs_, &r)) {
+    if (r.abandoned) {
+      // The window was closed while the save waited: the database's answer goes to the log.
+      phone_.WriteLog(std::string(kLogSaveUnheard) + key + " : " + r.error);
+      return;
+    }
     // Nothing was written: the request, the attempts and the outcome stay as the agent left
     // them, to be saved again once the database is back.
     phone_.WriteLog(std::string(kLogSaveFailed) + key + " : " + r.error);

@@ -92,7 +92,7 @@ ConnectionSetting ParseConnectionSetting(std::string_view text,
   }
   std::vector<std::pair<std::string, std::string>> pairs;
   if (!SplitConnectionText(text, pairs)) {
-    s.error = "connection text: a brace is not closed";
+    s.error = "DB 연결 설정: 닫히지 않은 괄호가 있습니다.";
     return s;
   }
   std::vector<std::pair<std::string, std::string>> rest;
@@ -100,7 +100,7 @@ ConnectionSetting ParseConnectionSetting(std::string_view text,
     const std::string k = Upper(key);
     if (k == "LOGIN_TIMEOUT" || k == "QUERY_TIMEOUT") {
       int& target = k == "LOGIN_TIMEOUT" ? s.loginTimeoutSeconds : s.queryTimeoutSeconds;
-      if (!ReadSeconds(value, target)) s.error = "connection text: " + k + " is not 0-3600 seconds";
+      if (!ReadSeconds(value, target)) s.error = "DB 연결 설정: " + k + "는 0-3600초여야 합니다.";
       continue;
     }
     rest.emplace_back(key, value);
@@ -108,14 +108,14 @@ ConnectionSetting ParseConnectionSetting(std::string_view text,
   if (!rest.empty() && Upper(rest.front().first) == "SQLITE") {
     s.driver = DbDriver::kSqlite;
     std::filesystem::path f(rest.front().second);
-    if (f.empty()) s.error = "connection text: SQLITE names no file";
+    if (f.empty()) s.error = "DB 연결 설정: SQLITE에 파일 이름이 없습니다.";
     s.file = f.is_absolute() ? f : deskFolder / f;
     return s;
   }
   if (!rest.empty() && Upper(rest.front().first) == "MARIADB") {
     s.driver = DbDriver::kMariaDb;
     s.host = rest.front().second;
-    if (s.host.empty()) s.error = "connection text: MARIADB names no host";
+    if (s.host.empty()) s.error = "DB 연결 설정: MARIADB에 서버 이름이 없습니다.";
     for (size_t i = 1; i < rest.size(); ++i) {
       const std::string k = Upper(rest[i].first);
       const std::string& v = rest[i].second;
@@ -123,7 +123,7 @@ ConnectionSetting ParseConnectionSetting(std::string_view text,
         int port = 0;
         auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), port);
         if (ec != std::errc() || p != v.data() + v.size() || port < 1 || port > 65535) {
-          s.error = "connection text: PORT is not a port number";
+          s.error = "DB 연결 설정: PORT가 포트 번호가 아닙니다.";
         } else {
           s.port = port;
         }
@@ -134,7 +134,7 @@ ConnectionSetting ParseConnectionSetting(std::string_view text,
       } else if (k == "PWD" || k == "PASSWORD") {
         s.password = v;
       } else {
-        s.error = "connection text: unknown key " + rest[i].first;
+        s.error = "DB 연결 설정: 알 수 없는 키 " + rest[i].first;
       }
     }
     return s;

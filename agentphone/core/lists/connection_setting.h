@@ -38,7 +38,7 @@ struct ConnectionSetting {
   std::string odbcText;  // ODBC connection text, time-outs removed
   int loginTimeoutSeconds = kDefaultLoginTimeoutSeconds;
   int queryTimeoutSeconds = kDefaultQueryTimeoutSeconds;
-  std::string error;  // not empty when the text cannot be used
+  std::string error;  // not empty when the text cannot be used: what is wrong, for the agent
 };
 
 ConnectionSetting ParseConnectionSetting(std::string_view text,

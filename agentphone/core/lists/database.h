@@ -21,6 +21,9 @@ struct Statement {
 struct SqlResult {
   bool ok = false;
   std::string error;                       // the driver's description when !ok
+  // The caller stopped waiting before the answer came (its window was closed): nothing of it
+  // is shown; `error` says so for the log.
+  bool abandoned = false;
   std::vector<std::string> columns;        // field names of a query, in order
   std::vector<std::vector<SqlValue>> rows;  // every row of a query, read forward-only
 
@@ -47,6 +50,10 @@ class Database {
 
   // A connection that may keep a statement waiting tells `notice` (empty: nobody) about it.
   virtual void SetWaitNotice(WaitNotice notice) { (void)notice; }
+
+  // The window of the statements waited for is gone: every wait in progress ends at once with
+  // an abandoned result, and their answers, when they come, are not shown.
+  virtual void EndWaits() {}
 };
 
 }  // namespace agentphone::lists

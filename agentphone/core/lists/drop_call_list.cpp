@@ -39,6 +39,7 @@ void DropCallList::SerchDropCall(const std::string& sDate, const std::string& eD
   const SqlResult r = db_.Query(DropCallQuery(Trim(view_.Combo1()), sDate, eDate));
   if (!r.ok) {
     phone_.WriteLog(r.error);
+    if (r.abandoned) return;  // the window was closed while it waited
     grid.SetReDraw(true);
     dialogs_.ShowMessage(kMsgDbLost, kProgramTitle, MessageIcon::kNone);
     return;

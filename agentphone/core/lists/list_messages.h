@@ -17,6 +17,8 @@ inline constexpr std::string_view kMsgNoRequestSelected = "결과를 저장할 �
 // The log line of a call-back outcome that could not be written: the key of the request, " : "
 // and the driver's text follow.
 inline constexpr std::string_view kLogSaveFailed = "[CallBack 결과 저장 ERROR] ";
+// The log line of a save whose window was closed while it waited, the same way.
+inline constexpr std::string_view kLogSaveUnheard = "[CallBack 결과 저장] ";
 
 // Dial buttons refuse numbers shorter than this (in characters).
 inline constexpr size_t kMinDialLength = 5;

@@ -6,7 +6,8 @@ bool RunSql(Database& db, const Statement& statement, int mode, Dialogs& dialogs
             SqlResult* result) {
   SqlResult r = mode == kRunSqlQuery ? db.Query(statement) : db.Execute(statement);
   const bool ok = r.ok;
-  if (!ok) dialogs.ShowMessage(r.error, kProgramTitle, MessageIcon::kNone);
+  // An answer that its window no longer waits for is not shown.
+  if (!ok && !r.abandoned) dialogs.ShowMessage(r.error, kProgramTitle, MessageIcon::kNone);
   if (result) *result = std::move(r);
   return ok;
 }

@@ -2,8 +2,9 @@
 // SIGSTOP, its connections left open): the caller's events keep running, the minute check
 // hands its question over without waiting and is not asked again while it hangs, a list's
 // statement says that it waits and gives up after the query time-out, and once the server
-// answers again the connection comes back. The end closes the connection at once, and does
-// not wait for a statement that the frozen server holds.
+// answers again the connection comes back. A write whose answer is lost with the frozen server
+// is reported failed and is not carried out when the server goes on. The end closes the
+// connection at once, and does not wait for a statement that the frozen server holds.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 
 #include "agentphone/core/lists/list_statements.h"
 #include "agentphone/db/connection_thread.h"
+#include "agentphone/db/list_tables.h"
 #include "agentphone/db/sql_connection.h"
 #include "tests/agentphone/db/mariadb_fixture.h"
 
@@ -28,6 +30,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using lists::SqlResult;
+using lists::Statement;
 
 bool EventsUntil(const std::function<bool()>& done) {
   const auto deadline = std::chrono::steady_clock::now() + 60s;
@@ -131,7 +134,7 @@ TEST(ConnectionThread, AServerThatHangsNeverHoldsTheCallerAndTheStatementGivesUp
   const SqlResult r = connection.Query(lists::CurrentDateQuery());
   const qint64 waited = took.elapsed();
   EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.error.find("no answer from the database within 2 s"), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find("DB가 2초 안에 응답하지 않았습니다."), std::string::npos) << r.error;
   EXPECT_GE(waited, kQuerySeconds * 1000 - 100);
   EXPECT_LT(waited, kQuerySeconds * 1000 + 1500);
   EXPECT_EQ(notices, (std::vector<bool>{true, false}));
@@ -201,6 +204,78 @@ TEST(ConnectionThread, TheEndClosesTheConnectionAndDoesNotWaitForAServerThatHang
   EXPECT_TRUE(EventsUntil([&] { return ConnectionThread::LeftRunning() == leftBefore; }));
   QCoreApplication::processEvents();
   EXPECT_FALSE(heard);
+}
+
+TEST(ConnectionThread, AWriteWhoseAnswerIsLostWithAFrozenServerIsNotCarriedOutLater) {
+  constexpr std::chrono::seconds kGiveUp{60};
+  auto& server = testing::SharedMariaDb();
+  server.EnsureStarted();
+  if (!server.running) {
+    if (testing::MariaDbRequired()) FAIL() << server.reason;
+    GTEST_SKIP() << server.reason;
+  }
+  pid_t pid = 0;
+  std::ifstream(server.dir + "/server.pid") >> pid;
+  ASSERT_GT(pid, 0);
+  const std::string port = std::to_string(server.port);
+  const std::string root = "MARIADB=127.0.0.1;PORT=" + port + ";UID=root;PWD=";
+  SqlConnection admin("frozen-admin", lists::ParseConnectionSetting(root, {}));
+  std::string error;
+  ASSERT_TRUE(admin.Open(&error)) << error;
+  ASSERT_TRUE(admin.Execute({"DROP DATABASE IF EXISTS frozen_save", {}}).ok);
+  ASSERT_TRUE(admin.Execute({"CREATE DATABASE frozen_save CHARACTER SET utf8mb4", {}}).ok);
+  for (const std::string& s : ListTableStatements(Dialect::kMySql)) {
+    ASSERT_TRUE(admin.Execute({"USE frozen_save", {}}).ok);
+    ASSERT_TRUE(admin.Execute({s, {}}).ok) << s;
+  }
+  const std::string timeouts = ";LOGIN_TIMEOUT=2;QUERY_TIMEOUT=2";
+  const struct {
+    const char* name;
+    std::string text;
+  } drivers[] = {
+      {"native", root + ";DATABASE=frozen_save" + timeouts},
+      {"ODBC", "DRIVER={MariaDB Unicode};SERVER=127.0.0.1;PORT=" + port +
+                   ";DATABASE=frozen_save;UID=root;PWD=;CHARSET=utf8mb4" + timeouts},
+  };
+  for (const auto& driver : drivers) {
+    SCOPED_TRACE(driver.name);
+    ASSERT_TRUE(admin.Execute({"DELETE FROM frozen_save.Data_CallBack", {}}).ok);
+    ASSERT_TRUE(admin.Execute({"INSERT INTO frozen_save.Data_CallBack VALUES ('CB0001', "
+                               "'20260304', '091510', '0212345678', '01098765432', '0', '', "
+                               "'1201')",
+                               {}})
+                    .ok);
+    ConnectionThread connection(std::string("frozen-") + driver.name,
+                                lists::ParseConnectionSetting(driver.text, {}));
+    ASSERT_TRUE(connection.Query(lists::CurrentDateQuery()).ok);
+
+    SqlResult saved;
+    {
+      Frozen frozen(pid);
+      ASSERT_TRUE(frozen.frozen());
+      // A driver that never gives up would keep the save waiting for ever: the test ends the
+      // wait, as a closed list does, long after the connection's time-outs.
+      QTimer giveUp;
+      giveUp.setSingleShot(true);
+      QObject::connect(&giveUp, &QTimer::timeout, [&] { connection.EndWaits(); });
+      giveUp.start(kGiveUp);
+      saved = connection.Execute(lists::CallBackUpdate("통화중", "1", "CB0001"));
+    }
+    EXPECT_FALSE(saved.abandoned) << "the driver did not end the save by its time-out";
+    // The server goes on; whatever it had been sent has run before this answers.
+    SqlResult after = connection.Query(lists::CurrentDateQuery());
+    if (!after.ok) after = connection.Query(lists::CurrentDateQuery());
+    EXPECT_TRUE(after.ok) << after.error;
+    const SqlResult row = admin.Query(
+        {"SELECT CallBack_Data01 FROM frozen_save.Data_CallBack WHERE CallBack_Code = ?",
+         {"CB0001"}});
+    ASSERT_TRUE(row.ok) << row.error;
+    std::cout << "[ measured ] " << driver.name << ": the save over the frozen server said "
+              << (saved.ok ? std::string("ok") : saved.error) << "; attempts stored afterwards "
+              << row.Text(0, "CallBack_Data01") << "\n";
+    EXPECT_FALSE(saved.ok);
+    EXPECT_EQ(row.Text(0, "CallBack_Data01"), saved.ok ? "1" : "0");
+  }
 }
 
 }  // namespace
