@@ -32,7 +32,9 @@ std::time_t EventStamp(const Bytes& event) {
 }
 
 TEST(MakeCallAnswer, TheReplyGoesOutBeforeTheCallsEvents) {
-  const std::time_t before = std::time(nullptr);
+  // the simulator's clock: time() may read a coarser clock a moment behind it
+  auto now = [] { return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()); };
+  const std::time_t before = now();
   SimServer sim;
   int asked_for = 0;
   MakeCallEvents events;
@@ -64,7 +66,7 @@ TEST(MakeCallAnswer, TheReplyGoesOutBeforeTheCallsEvents) {
     EXPECT_EQ(body.GetU32(), 1007u);  // the call id follows the request's number
     // stamped with the time it went out
     EXPECT_GE(EventStamp(*event), before);
-    EXPECT_LE(EventStamp(*event), std::time(nullptr));
+    EXPECT_LE(EventStamp(*event), now());
     EXPECT_LT(FrameReader(*event, 15).GetU16(), 1000);
   }
   EXPECT_EQ(asked_for, 1);
