@@ -40,6 +40,12 @@ std::uint32_t ReadU32At(Stream& frame, std::size_t offset) {
   return value;
 }
 
+// "0x" and the byte's two lower-case hex digits.
+std::string HexByte(std::uint8_t value) {
+  constexpr char kDigits[] = "0123456789abcdef";
+  return std::string{'0', 'x', kDigits[value >> 4], kDigits[value & 0x0F]};
+}
+
 }  // namespace
 
 CSession::CSession(std::uint16_t port, std::uint8_t ext, std::string ip, std::string dn,
@@ -163,16 +169,6 @@ void CSession::LogDropped(ReplyVerdict verdict, const Stream& reply) noexcept {
     // The line is dropped; the reply is dropped all the same.
   }
 }
-
-namespace {
-
-// "0x" and the byte's two lower-case hex digits.
-std::string HexByte(std::uint8_t value) {
-  constexpr char kDigits[] = "0123456789abcdef";
-  return std::string{'0', 'x', kDigits[value >> 4], kDigits[value & 0x0F]};
-}
-
-}  // namespace
 
 void CSession::WriteDropped(ReplyVerdict verdict, const Stream& reply) {
   const std::string number = std::to_string(ReplyNumber(reply));
