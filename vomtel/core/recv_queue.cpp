@@ -98,27 +98,22 @@ CRecvQueue::Drops CRecvQueue::MakeRoom(Queue& queue, std::size_t limit, std::uin
 
 void CRecvQueue::Search(ReplySearch& search) const {
   if (replies_.empty()) return;
-  const std::uint64_t newest = replies_.back().mark;
   if (search.numbered && search.own == 0) {
-    const std::uint64_t from = std::max(search.searched, search.after);
-    // Marks ascend: the replies not yet looked at stand at the back.
-    auto at = std::partition_point(replies_.begin(), replies_.end(),
-                                   [&](const Reply& reply) { return reply.mark <= from; });
+    // Both marks grow from front to back: the replies not yet looked at, and those received
+    // after the request was sent, stand at the back.
+    auto at = std::partition_point(replies_.begin(), replies_.end(), [&](const Reply& reply) {
+      return reply.order <= search.searched || reply.read <= search.after;
+    });
     for (; at != replies_.end(); ++at) {
       const Stream& frame = *at->frame;
       if (frame.At(3) == search.cls && frame.At(4) == search.code &&
           ReplyNumber(frame) == search.number) {
-        search.own = at->mark;
+        search.own = at->order;
         break;
       }
     }
   }
-  search.searched = std::max(search.searched, newest);
-}
-
-std::uint64_t CRecvQueue::ReplyMark() const {
-  std::lock_guard<std::mutex> lock(reply_mutex_);
-  return reply_mark_;
+  search.searched = std::max(search.searched, replies_.back().order);
 }
 
 int CRecvQueue::ReadReply(Stream& out, std::chrono::milliseconds wait, ReplyWaitReader* reader,
@@ -149,7 +144,8 @@ int CRecvQueue::ReadReply(Stream& out, std::chrono::milliseconds wait, ReplyWait
     }
     if (search != nullptr) {
       Search(*search);
-      search->taken = replies_.front().mark;
+      search->taken = replies_.front().order;
+      search->takenRead = replies_.front().read;
     }
     frame = std::move(replies_.front().frame);
     replies_.pop_front();
@@ -258,6 +254,9 @@ int CRecvQueue::Refill(ByteSource& source) {
   const int got = source.Read(input_.data(), static_cast<int>(input_.size()));
   input_at_ = 0;
   input_end_ = std::max(got, 0);
+  // Counted once the bytes are in hand: a request sent after this count was seen cannot be
+  // answered by them.
+  if (got > 0) reads_.fetch_add(1);
   return got;
 }
 
@@ -397,7 +396,7 @@ void CRecvQueue::PushReply(const Lines& lines, const std::uint8_t* frame, int si
   {
     std::lock_guard<std::mutex> lock(reply_mutex_);
     drops = MakeRoom(replies_, limit, replies_dropped_);
-    replies_.push_back(Reply{std::move(stream), ++reply_mark_});
+    replies_.push_back(Reply{std::move(stream), ++replies_queued_, reads_.load()});
   }
   reply_signal_.notify_all();
   LogOverflow(lines, "reply", limit, drops);

@@ -10,7 +10,7 @@
 //   (bytes 12-13, ReplyNumber). Every given-up number is kept until a request of that number
 //   is sent again (its counter has come round) or the connection ends. A send withdrawn before
 //   any of its bytes went out gives nothing up: the server never saw that request.
-// - out of place: a reply queued before the waiting request was sent, which cannot be its
+// - out of place: a reply received before the waiting request was sent, which cannot be its
 //   reply; or, for a numbered request, a reply queued ahead of one that echoes its own class,
 //   code and number, which is then its reply (a server's duplicate or a reply nobody asked
 //   for must not shift every later result by one).
@@ -52,7 +52,7 @@ struct AwaitedReply {
   std::uint8_t code = 0;
   std::uint16_t number = 0;
   // The session's reply mark (CRecvQueue::ReplyMark) just before the request was sent: the
-  // replies queued up to it came before the request. 0: no such bound.
+  // replies brought by the reads up to it were received before the request. 0: no such bound.
   std::uint64_t sentAfter = 0;
 };
 
@@ -61,8 +61,8 @@ enum class ReplyVerdict : std::uint8_t {
   kTake,         // the waiting request's reply
   kLateOwn,      // late, of one of the session's own requests
   kLateRequest,  // late, of one of the adapter's requests
-  kOutOfPlace,   // no request's that gave up, but out of place (before the request, or ahead
-                 // of the reply that echoes its number)
+  kOutOfPlace,   // no request's that gave up, but out of place (received before the request,
+                 // or queued ahead of the reply that echoes its number)
 };
 
 class GivenUpReplies {

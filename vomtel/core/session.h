@@ -147,7 +147,7 @@ class CSession {
   // its first byte.
   int ReadReply(Stream& out, std::chrono::milliseconds wait,
                 const AwaitedReply& awaited = AwaitedReply{});
-  // The reply queue's mark now (CRecvQueue::ReplyMark): taken just before a request is sent,
+  // The receive side's mark now (CRecvQueue::ReplyMark): taken just before a request is sent,
   // as its AwaitedReply::sentAfter.
   std::uint64_t ReplyMark() const;
   // The requests of this session that gave up on their replies (reply_policy.h).
