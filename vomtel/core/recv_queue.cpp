@@ -79,8 +79,8 @@ std::size_t CRecvQueue::AnswerLimit() const {
                            : unasked_limit_.load();
 }
 
-CRecvQueue::Drops CRecvQueue::Trim(std::deque<StreamPtr>& queue, std::size_t limit,
-                                   std::uint64_t& dropped) {
+template <class Queue>
+CRecvQueue::Drops CRecvQueue::Trim(Queue& queue, std::size_t limit, std::uint64_t& dropped) {
   const Drops none{dropped, dropped};
   if (queue.size() <= limit) return none;
   const std::size_t excess = queue.size() - limit;
@@ -89,14 +89,35 @@ CRecvQueue::Drops CRecvQueue::Trim(std::deque<StreamPtr>& queue, std::size_t lim
   return Drops{none.before, dropped};
 }
 
-CRecvQueue::Drops CRecvQueue::MakeRoom(std::deque<StreamPtr>& queue, std::size_t limit,
-                                       std::uint64_t& dropped) {
+template <class Queue>
+CRecvQueue::Drops CRecvQueue::MakeRoom(Queue& queue, std::size_t limit, std::uint64_t& dropped) {
   return Trim(queue, limit > 0 ? limit - 1 : 0, dropped);
 }
 
 // --- Callers' threads ---
 
-int CRecvQueue::ReadReply(Stream& out, std::chrono::milliseconds wait, ReplyWaitReader* reader) {
+void CRecvQueue::Search(ReplySearch& search) const {
+  if (replies_.empty()) return;
+  if (search.numbered && search.own == 0) {
+    // Both marks grow from front to back: the replies not yet looked at, and those received
+    // after the request was sent, stand at the back.
+    auto at = std::partition_point(replies_.begin(), replies_.end(), [&](const Reply& reply) {
+      return reply.order <= search.searched || reply.read <= search.after;
+    });
+    for (; at != replies_.end(); ++at) {
+      const Stream& frame = *at->frame;
+      if (frame.At(3) == search.cls && frame.At(4) == search.code &&
+          ReplyNumber(frame) == search.number) {
+        search.own = at->order;
+        break;
+      }
+    }
+  }
+  search.searched = std::max(search.searched, replies_.back().order);
+}
+
+int CRecvQueue::ReadReply(Stream& out, std::chrono::milliseconds wait, ReplyWaitReader* reader,
+                          ReplySearch* search) {
   const auto deadline = std::chrono::steady_clock::now() + wait;
   // Connection 0 stands for none yet: nothing ends it.
   const std::uint64_t connection = connection_.load();
@@ -121,7 +142,12 @@ int CRecvQueue::ReadReply(Stream& out, std::chrono::milliseconds wait, ReplyWait
       reply_signal_.wait_until(lock, deadline, [&] { return !replies_.empty() || ended(); });
       if (replies_.empty()) return ended() ? kNotConnected : kTimeout;
     }
-    frame = std::move(replies_.front());
+    if (search != nullptr) {
+      Search(*search);
+      search->taken = replies_.front().order;
+      search->takenRead = replies_.front().read;
+    }
+    frame = std::move(replies_.front().frame);
     replies_.pop_front();
   }
   out = *frame;
@@ -228,6 +254,9 @@ int CRecvQueue::Refill(ByteSource& source) {
   const int got = source.Read(input_.data(), static_cast<int>(input_.size()));
   input_at_ = 0;
   input_end_ = std::max(got, 0);
+  // Counted once the bytes are in hand: a request sent after this count was seen cannot be
+  // answered by them.
+  if (got > 0) reads_.fetch_add(1);
   return got;
 }
 
@@ -367,7 +396,7 @@ void CRecvQueue::PushReply(const Lines& lines, const std::uint8_t* frame, int si
   {
     std::lock_guard<std::mutex> lock(reply_mutex_);
     drops = MakeRoom(replies_, limit, replies_dropped_);
-    replies_.push_back(std::move(stream));
+    replies_.push_back(Reply{std::move(stream), ++replies_queued_, reads_.load()});
   }
   reply_signal_.notify_all();
   LogOverflow(lines, "reply", limit, drops);

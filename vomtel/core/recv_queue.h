@@ -58,6 +58,28 @@ struct QueueLimits {
   std::size_t answer = 10001;
 };
 
+// One reply wait's look at the reply queue (CSession::ReadReply), kept from one ReadReply to
+// the next of the same wait. Each read of the connection counts (ReplyMark), and each reply
+// queued carries the count of the read that brought its last byte, so a wait can tell the
+// replies received before its request was sent: the mark before the send is `after`. A
+// numbered request's own reply is the first reply received after that which carries its
+// class and code (bytes 3-4) and echoes its number (bytes 12-13); the replies queued ahead of
+// it are not its reply.
+struct ReplySearch {
+  bool numbered = false;  // look for the own reply
+  std::uint8_t cls = 0;
+  std::uint8_t code = 0;
+  std::uint16_t number = 0;
+  std::uint64_t after = 0;  // the mark before the request was sent
+  // Set by ReadReply, in the order the replies were queued (1, 2, ...):
+  std::uint64_t searched = 0;  // the replies up to this one have been looked at
+  std::uint64_t own = 0;       // the own reply once one is queued, else 0
+  std::uint64_t taken = 0;     // the reply taken last
+  std::uint64_t takenRead = 0;  // the mark of the read that brought it
+  // Whether the reply taken last was received before the request, or queued ahead of its own.
+  bool TakenOutOfPlace() const { return takenRead <= after || (own != 0 && taken < own); }
+};
+
 // Reads the connection on the thread of a caller that waits for its reply, while no other
 // thread reads it (CSocket). ReadFor reads what arrives on `connection` until `deadline` at
 // the latest, sorting it into the queues, and returns true; it returns false at once, reading
@@ -98,7 +120,13 @@ class CRecvQueue {
   // call began has ended and no reply is queued, 3014 at once: no reply can come any more (a
   // reply that arrived before the end is still taken). With `reader`, the wait reads the
   // connection itself through it while no other thread does (ReplyWaitReader).
-  int ReadReply(Stream& out, std::chrono::milliseconds wait, ReplyWaitReader* reader = nullptr);
+  // With `search`, the wait's look at the queue is kept there (ReplySearch).
+  int ReadReply(Stream& out, std::chrono::milliseconds wait, ReplyWaitReader* reader = nullptr,
+                ReplySearch* search = nullptr);
+  // The count of reads of the connection that brought bytes so far (0 before the first): a
+  // reply brought by a read up to this mark was received before now. It only grows, across
+  // connections too.
+  std::uint64_t ReplyMark() const { return reads_.load(); }
   // Takes the oldest event without waiting: 1 with the frame, 3010 when none is queued. A
   // connection-lost notice comes out as the one byte 0xA4. `connection`, when given, receives
   // the id of the connection the event came on (for 0xA4, the connection that ended).
@@ -139,6 +167,11 @@ class CRecvQueue {
   struct Event {
     StreamPtr frame;
     std::uint64_t connection = 0;
+  };
+  struct Reply {
+    StreamPtr frame;
+    std::uint64_t order = 0;  // 1, 2, ... as queued
+    std::uint64_t read = 0;   // the mark of the read that brought its last byte
   };
 
   // What a plain frame is, for the queues and the log.
@@ -205,16 +238,22 @@ class CRecvQueue {
   int input_end_ = 0;
   std::array<std::uint8_t, FrameDecoder::kBufferSize> plain_{};
   std::atomic<std::uint64_t> connection_{0};
+  // Reads that brought bytes, counted once the bytes are in hand (ReplyMark).
+  std::atomic<std::uint64_t> reads_{0};
 
   // Limit of the reply and list queues as it stands now.
   std::size_t AnswerLimit() const;
   // Drops the oldest frames of `queue` until it holds at most `limit`, counting them in
   // `dropped`.
-  static Drops Trim(std::deque<StreamPtr>& queue, std::size_t limit, std::uint64_t& dropped);
+  template <class Queue>
+  static Drops Trim(Queue& queue, std::size_t limit, std::uint64_t& dropped);
   // Drops the oldest frames of `queue` until one more fits under `limit`, counting them in
   // `dropped`.
-  static Drops MakeRoom(std::deque<StreamPtr>& queue, std::size_t limit,
-                                std::uint64_t& dropped);
+  template <class Queue>
+  static Drops MakeRoom(Queue& queue, std::size_t limit, std::uint64_t& dropped);
+  // Looks for the own reply among the replies queued since the search last looked (reply
+  // mutex held).
+  void Search(ReplySearch& search) const;
 
   std::atomic<std::size_t> event_limit_{QueueLimits{}.events};
   std::atomic<std::size_t> unasked_limit_{QueueLimits{}.unasked};
@@ -223,8 +262,9 @@ class CRecvQueue {
 
   mutable std::mutex reply_mutex_;  // reply and list queues
   std::condition_variable reply_signal_;
-  std::deque<StreamPtr> replies_;
+  std::deque<Reply> replies_;  // in the order queued
   std::deque<StreamPtr> lists_;
+  std::uint64_t replies_queued_ = 0;  // the order of the newest reply queued
   std::uint64_t ended_ = 0;  // the newest connection that has ended (ids only grow)
   std::uint64_t replies_dropped_ = 0;
   std::uint64_t lists_dropped_ = 0;

@@ -5,47 +5,76 @@
 #include "vomtel/core/frame.h"
 
 namespace vomtel {
+namespace {
+
+constexpr std::size_t kNumbers = 65536;
+
+std::uint16_t KindOf(std::uint8_t cls, std::uint8_t code) {
+  return static_cast<std::uint16_t>(cls << 8 | code);
+}
+
+}  // namespace
+
+void GivenUpReplies::Numbers::Mark(std::uint16_t kind, std::uint16_t number) noexcept {
+  try {
+    if (kinds_.empty()) kinds_.resize(kNumbers);
+  } catch (...) {
+    return;  // out of memory: this request's late reply will be taken as a reply
+  }
+  kinds_[number] = kind;
+  marked_.set(number);
+}
+
+bool GivenUpReplies::Numbers::Marked(std::uint16_t kind, std::uint16_t number) const {
+  return marked_.test(number) && kinds_[number] == kind;
+}
+
+void GivenUpReplies::Numbers::Unmark(std::uint16_t kind, std::uint16_t number) {
+  if (Marked(kind, number)) marked_.reset(number);
+}
 
 void GivenUpReplies::GiveUp(std::uint8_t cls, std::uint8_t code, std::uint16_t number, bool own,
                             bool whole) noexcept {
+  const std::uint16_t kind = KindOf(cls, code);
   std::lock_guard<std::mutex> lock(mutex_);
-  const Entry entry{cls, code, whole ? std::uint16_t{0} : number, own, whole};
-  const bool listed = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
-    return e.cls == entry.cls && e.code == entry.code && e.number == entry.number &&
-           e.own == entry.own && e.whole == entry.whole;
-  });
-  if (listed) return;
+  if (!whole) {
+    (own ? own_ : requests_).Mark(kind, number);
+    return;
+  }
+  if (std::find(whole_.begin(), whole_.end(), kind) != whole_.end()) return;
   try {
-    if (entries_.size() >= kKept) entries_.erase(entries_.begin());
-    entries_.push_back(entry);
+    whole_.push_back(kind);
   } catch (...) {
-    // Out of memory: this request's late reply will be taken as a reply.
+    // Out of memory: this answer's late reply will be taken as a reply.
   }
 }
 
 void GivenUpReplies::Forget(const AwaitedReply& request) {
-  const bool whole = request.kind == AwaitedReply::Kind::kWhole;
+  const std::uint16_t kind = KindOf(request.cls, request.code);
   std::lock_guard<std::mutex> lock(mutex_);
-  std::erase_if(entries_, [&](const Entry& e) {
-    return e.cls == request.cls && e.code == request.code && e.whole == whole &&
-           (whole || e.number == request.number);
-  });
+  if (request.kind == AwaitedReply::Kind::kWhole) {
+    std::erase(whole_, kind);
+    return;
+  }
+  own_.Unmark(kind, request.number);
+  requests_.Unmark(kind, request.number);
 }
 
-ReplyVerdict GivenUpReplies::Judge(const Stream& reply, const AwaitedReply& awaited) {
+ReplyVerdict GivenUpReplies::Judge(const Stream& reply, const AwaitedReply& awaited,
+                                   bool outOfPlace) {
   const std::uint8_t cls = reply.At(3);
   const std::uint8_t code = reply.At(4);
+  const std::uint16_t kind = KindOf(cls, code);
   const std::uint16_t number = ReplyNumber(reply);
-  const auto sameRequest = [&](const Entry& e) { return e.cls == cls && e.code == code; };
 
   std::lock_guard<std::mutex> lock(mutex_);
-  const auto own = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
-    return e.own && sameRequest(e) && e.number == number;
-  });
-  if (own != entries_.end()) {
-    entries_.erase(own);
+  if (own_.Marked(kind, number)) {
+    own_.Unmark(kind, number);
     return ReplyVerdict::kLateOwn;
   }
+  const bool late = requests_.Marked(kind, number) ||
+                    std::find(whole_.begin(), whole_.end(), kind) != whole_.end();
+  if (outOfPlace) return late ? ReplyVerdict::kLateRequest : ReplyVerdict::kOutOfPlace;
   switch (awaited.kind) {
     case AwaitedReply::Kind::kNumbered:
       if (number == awaited.number) return ReplyVerdict::kTake;
@@ -57,21 +86,19 @@ ReplyVerdict GivenUpReplies::Judge(const Stream& reply, const AwaitedReply& awai
     case AwaitedReply::Kind::kAny:
       break;
   }
-  const bool late = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
-    return !e.own && sameRequest(e) && (e.whole || e.number == number);
-  });
   return late ? ReplyVerdict::kLateRequest : ReplyVerdict::kTake;
 }
 
 bool GivenUpReplies::IsGivenUp(std::uint16_t number) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return std::any_of(entries_.begin(), entries_.end(),
-                     [&](const Entry& e) { return !e.whole && e.number == number; });
+  return own_.MarkedAny(number) || requests_.MarkedAny(number);
 }
 
 void GivenUpReplies::Clear() {
   std::lock_guard<std::mutex> lock(mutex_);
-  entries_.clear();
+  own_.Clear();
+  requests_.Clear();
+  whole_.clear();
 }
 
 }  // namespace vomtel

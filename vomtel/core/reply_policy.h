@@ -2,15 +2,24 @@
 //
 // One exchange runs at a time per session (its exchange lock), and replies are queued in the
 // order the server sends them. A waiting request takes the next reply of its session unless
-// that reply is late: the reply of a request of this session that gave up on it (its send or
-// wait ended in 3013, it was sent without a wait, or it stopped reading a multi-frame answer).
-// A given-up request is known by its class, code and request number; its late reply carries
-// the same class and code (bytes 3-4) and echoes the number (bytes 12-13, ReplyNumber).
+// that reply is late or out of place:
+// - late: the reply of a request of this session that gave up on it (its send timed out after
+//   part of it went out, its wait ended in 3013, it was sent without a wait, or it stopped
+//   reading a multi-frame answer). A given-up request is known by its class, code and request
+//   number; its late reply carries the same class and code (bytes 3-4) and echoes the number
+//   (bytes 12-13, ReplyNumber). Every given-up number is kept until a request of that number
+//   is sent again (its counter has come round) or the connection ends. A send withdrawn before
+//   any of its bytes went out gives nothing up: the server never saw that request.
+// - out of place: a reply received before the waiting request was sent, which cannot be its
+//   reply; or, for a numbered request, a reply queued ahead of one that echoes its own class,
+//   code and number, which is then its reply (a server's duplicate or a reply nobody asked
+//   for must not shift every later result by one).
+// Both are dropped, each with its log line.
 //
 // - Numbered requests (the session's own monitor start and stop, device add and remove,
 //   numbered by the session's counter, and the adapter's requests, numbered by the adapter's)
-//   take the next reply that is not late, whatever number it echoes (a server may number its
-//   replies otherwise); a reply echoing their own number is always theirs.
+//   take the next reply that is neither late nor out of place, whatever number it echoes (a
+//   server may number its replies otherwise); a reply echoing their own number is theirs.
 // - Answers read from their first byte (outbound answers: data, not the number, at bytes
 //   12-13) cannot be told by number. Waiting for one, a reply of its own class and code is
 //   taken; replies of other requests that gave up are still dropped. Given up, such an
@@ -21,6 +30,7 @@
 // last one can come.
 #pragma once
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -41,6 +51,9 @@ struct AwaitedReply {
   std::uint8_t cls = 0;
   std::uint8_t code = 0;
   std::uint16_t number = 0;
+  // The session's reply mark (CRecvQueue::ReplyMark) just before the request was sent: the
+  // replies brought by the reads up to it were received before the request. 0: no such bound.
+  std::uint64_t sentAfter = 0;
 };
 
 // What a wait does with the reply it read.
@@ -48,36 +61,47 @@ enum class ReplyVerdict : std::uint8_t {
   kTake,         // the waiting request's reply
   kLateOwn,      // late, of one of the session's own requests
   kLateRequest,  // late, of one of the adapter's requests
+  kOutOfPlace,   // no request's that gave up, but out of place (received before the request,
+                 // or queued ahead of the reply that echoes its number)
 };
 
 class GivenUpReplies {
  public:
-  static constexpr std::size_t kKept = 64;  // the most recent given-up requests kept
-
   // `whole`: the request's answer is read from its first byte (known by class and code).
   // `own`: a session-level request. Out of memory, nothing is remembered (never throws).
   void GiveUp(std::uint8_t cls, std::uint8_t code, std::uint16_t number, bool own,
               bool whole = false) noexcept;
   // The request is sent (again): its reply is awaited, no longer late.
   void Forget(const AwaitedReply& request);
-  // The verdict on `reply` for the wait for `awaited`. A late reply of one of the session's
-  // own requests is forgotten once dropped (it has one reply); the others stay, since a
-  // multi-frame answer may send several.
-  ReplyVerdict Judge(const Stream& reply, const AwaitedReply& awaited);
+  // The verdict on `reply` for the wait for `awaited`; `outOfPlace` as ReplyVerdict says. A
+  // late reply of one of the session's own requests is forgotten once dropped (it has one
+  // reply); the others stay, since a multi-frame answer may send several.
+  ReplyVerdict Judge(const Stream& reply, const AwaitedReply& awaited, bool outOfPlace = false);
   // Whether any request with this number has given up.
   bool IsGivenUp(std::uint16_t number) const;
   void Clear();
 
  private:
-  struct Entry {
-    std::uint8_t cls;
-    std::uint8_t code;
-    std::uint16_t number;
-    bool own;
-    bool whole;
+  // The given-up requests of one counter, by number: a bit for each of the 65,536 numbers
+  // and, once one is marked, the class and code (class << 8 | code) of each marked number.
+  class Numbers {
+   public:
+    // Out of memory, nothing is marked.
+    void Mark(std::uint16_t kind, std::uint16_t number) noexcept;
+    bool Marked(std::uint16_t kind, std::uint16_t number) const;
+    bool MarkedAny(std::uint16_t number) const { return marked_.test(number); }
+    void Unmark(std::uint16_t kind, std::uint16_t number);
+    void Clear() { marked_.reset(); }
+
+   private:
+    std::bitset<65536> marked_;
+    std::vector<std::uint16_t> kinds_;  // empty until the first mark
   };
+
   mutable std::mutex mutex_;
-  std::vector<Entry> entries_;  // oldest first
+  Numbers own_;        // the session's own requests (the session's counter)
+  Numbers requests_;   // the adapter's requests (the adapter's counter)
+  std::vector<std::uint16_t> whole_;  // answers read whole that gave up, by class and code
 };
 
 }  // namespace vomtel

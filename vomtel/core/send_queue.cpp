@@ -18,7 +18,8 @@ void CSendQueue::SetQueuedHook(std::function<void()> hook) {
   queued_hook_ = std::move(hook);
 }
 
-int CSendQueue::Write(const Stream& frame, std::chrono::milliseconds wait) {
+int CSendQueue::Write(const Stream& frame, std::chrono::milliseconds wait, bool* withdrawn) {
+  if (withdrawn != nullptr) *withdrawn = false;
   const auto deadline = std::chrono::steady_clock::now() + wait;
   const int size = static_cast<int>(frame.Size());
   if (size == 0) return kOk;
@@ -80,6 +81,7 @@ int CSendQueue::Write(const Stream& frame, std::chrono::milliseconds wait) {
     // Not a byte of it went out: take it back, the caller is told it failed.
     entries_.remove(entry);
     pending_ -= size;
+    if (withdrawn != nullptr) *withdrawn = true;
   }
   return kTimeout;
 }

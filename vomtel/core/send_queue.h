@@ -44,8 +44,10 @@ class CSendQueue {
   // already queued leave less room than the frame needs (nothing is queued); 3013 when not all
   // of it was sent by the deadline, or its bytes were dropped (DropPending); 3014 at once when
   // the connection has ended (EndConnection): before the frame was queued (nothing is queued
-  // then) or before its last byte went out. An empty frame gives 1 at once.
-  int Write(const Stream& frame, std::chrono::milliseconds wait);
+  // then) or before its last byte went out. An empty frame gives 1 at once. `withdrawn`, when
+  // given, tells whether a 3013 took the frame back before any of its bytes went out (none of
+  // it ever will); otherwise part of it has gone, and the rest goes with later flushes.
+  int Write(const Stream& frame, std::chrono::milliseconds wait, bool* withdrawn = nullptr);
 
   // Service thread: sends what is pending to `sink` until it takes no more. 2 when nothing
   // was pending (nothing logged); 5 when the sink failed (the bytes stay pending); else 1.

@@ -40,6 +40,12 @@ std::uint32_t ReadU32At(Stream& frame, std::size_t offset) {
   return value;
 }
 
+// "0x" and the byte's two lower-case hex digits.
+std::string HexByte(std::uint8_t value) {
+  constexpr char kDigits[] = "0123456789abcdef";
+  return std::string{'0', 'x', kDigits[value >> 4], kDigits[value & 0x0F]};
+}
+
 }  // namespace
 
 CSession::CSession(std::uint16_t port, std::uint8_t ext, std::string ip, std::string dn,
@@ -114,16 +120,24 @@ std::vector<DeviceEntry> CSession::Devices() const {
 
 ExchangeLock CSession::LockExchange() { return ExchangeLock(exchange_mutex_); }
 
+std::uint64_t CSession::ReplyMark() const { return socket_->RecvQueue().ReplyMark(); }
+
 int CSession::ReadReply(Stream& out, std::chrono::milliseconds wait,
                         const AwaitedReply& awaited) {
   const auto deadline = std::chrono::steady_clock::now() + wait;
+  ReplySearch search;
+  search.numbered = awaited.kind == AwaitedReply::Kind::kNumbered;
+  search.cls = awaited.cls;
+  search.code = awaited.code;
+  search.number = awaited.number;
+  search.after = awaited.sentAfter;
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     const int result =
-        socket_->ReadReply(out, std::max(left, std::chrono::milliseconds(0)));
+        socket_->ReadReply(out, std::max(left, std::chrono::milliseconds(0)), &search);
     if (result != kOk) return result;
-    const ReplyVerdict verdict = given_up_.Judge(out, awaited);
+    const ReplyVerdict verdict = given_up_.Judge(out, awaited, search.TakenOutOfPlace());
     if (verdict == ReplyVerdict::kTake) return kOk;
     LogDropped(verdict, out);
     // Late replies that are always queued already must not carry the wait past its end.
@@ -148,6 +162,12 @@ void CSession::WriteDropped(ReplyVerdict verdict, const Stream& reply) {
       break;
     case ReplyVerdict::kLateRequest:
       logger_.Write("<RequestExchange>late reply dropped: invoke[" + number + "] result[" +
+                        std::to_string(ReplyResultWord(reply)) + "]",
+                    kLogInfo);
+      break;
+    case ReplyVerdict::kOutOfPlace:
+      logger_.Write("<CSession::ReadReply>reply dropped: class[" + HexByte(reply.At(3)) +
+                        "] code[" + HexByte(reply.At(4)) + "] invoke[" + number + "] result[" +
                         std::to_string(ReplyResultWord(reply)) + "]",
                     kLogInfo);
       break;
@@ -180,10 +200,11 @@ int CSession::SetLogPath(const std::string& directory, const std::string& folder
   return logger_.SetPath(directory, folder) ? 1 : 0;
 }
 
-int CSession::Send(Stream& frame) {
+int CSession::Send(Stream& frame, bool* withdrawn) {
+  if (withdrawn != nullptr) *withdrawn = false;
   Stamp(frame, version_, header_word_);
   if (socket_->Stopped()) return kNotConnected;
-  return socket_->Write(frame);
+  return socket_->Write(frame, withdrawn);
 }
 
 int CSession::Exchange(std::uint8_t cls, std::uint8_t code, std::uint16_t number,
@@ -191,13 +212,14 @@ int CSession::Exchange(std::uint8_t cls, std::uint8_t code, std::uint16_t number
   replied = false;
   StreamPtr frame = BuildRequestFrame(body, cls, code, version_, header_word_);
   if (frame->Failed()) return kTextTooLong;
-  const AwaitedReply awaited{AwaitedReply::Kind::kNumbered, cls, code, number};
+  const AwaitedReply awaited{AwaitedReply::Kind::kNumbered, cls, code, number, ReplyMark()};
   given_up_.Forget(awaited);
-  int result = Send(*frame);
+  bool withdrawn = false;
+  int result = Send(*frame, &withdrawn);
   Stream reply;
   if (result == kOk) result = ReadReply(reply, timings_.ReplyWait(waitUnits), awaited);
-  // A frame not sent in time may still go out whole.
-  if (result == kTimeout) given_up_.GiveUp(cls, code, number, true);
+  // A frame not sent in time may still go out whole, unless none of it went out.
+  if (result == kTimeout && !withdrawn) given_up_.GiveUp(cls, code, number, true);
   if (result != kOk) return result;
   replied = true;
   std::uint32_t word = 0;

@@ -109,9 +109,10 @@ class CSession {
   int RemoveDevice(const std::string& dn);
 
   // Stamps the version byte into byte 5 and the header word into bytes 6-7 and queues the
-  // frame: 3014 when the socket service has stopped, else CSocket::Write (1, 2, 3013, 3014). No
-  // reply is awaited and LockExchange is not taken (callers that wait for a reply hold it).
-  int Send(Stream& frame);
+  // frame: 3014 when the socket service has stopped, else CSocket::Write (1, 2, 3013, 3014;
+  // `withdrawn` as its). No reply is awaited and LockExchange is not taken (callers that wait
+  // for a reply hold it).
+  int Send(Stream& frame, bool* withdrawn = nullptr);
 
   // Starts the reconnect loop (TryOpen) on the session's own thread, unless one runs already
   // or the session was closed. The loop opens every retry period until an open and a monitor
@@ -137,10 +138,14 @@ class CSession {
   // The callers waiting for their turn at the exchange.
   int WaitingExchanges() const { return exchange_mutex_.Waiting(); }
   // The reply of `awaited`, waiting up to `wait`: 1 or 3013; 3014 at once when the connection
-  // ends with no reply queued (CRecvQueue::ReadReply). Late replies (reply_policy.h) are
-  // dropped on the way, each with its log line. The reply is read from its first byte.
+  // ends with no reply queued (CRecvQueue::ReadReply). Late and out-of-place replies
+  // (reply_policy.h) are dropped on the way, each with its log line. The reply is read from
+  // its first byte.
   int ReadReply(Stream& out, std::chrono::milliseconds wait,
                 const AwaitedReply& awaited = AwaitedReply{});
+  // The receive side's mark now (CRecvQueue::ReplyMark): taken just before a request is sent,
+  // as its AwaitedReply::sentAfter.
+  std::uint64_t ReplyMark() const;
   // The requests of this session that gave up on their replies (reply_policy.h).
   GivenUpReplies& GivenUp() { return given_up_; }
 

@@ -196,9 +196,10 @@ bool CSocket::ReadFor(std::uint64_t connection, std::chrono::steady_clock::time_
   return !stop_.load();
 }
 
-int CSocket::Write(const Stream& frame) {
+int CSocket::Write(const Stream& frame, bool* withdrawn) {
+  if (withdrawn != nullptr) *withdrawn = false;
   if (Stopped()) return kNotConnected;
-  return send_queue_.Write(frame, timings_.sendWait);
+  return send_queue_.Write(frame, timings_.sendWait, withdrawn);
 }
 
 void CSocket::Run(std::uint64_t connection) {

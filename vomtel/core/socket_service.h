@@ -82,13 +82,13 @@ class CSocket final : private ReplyWaitReader {
 
   // Queues the frame and waits up to the send wait of the timings: 1, 2, 3013 or 3014 as
   // CSendQueue::Write; 3014 at once when no loop runs, or when the loop ends before the
-  // frame's last byte has gone out.
-  int Write(const Stream& frame);
+  // frame's last byte has gone out. `withdrawn` as CSendQueue::Write's.
+  int Write(const Stream& frame, bool* withdrawn = nullptr);
 
   // The oldest reply, waiting up to `wait` (CRecvQueue::ReadReply), reading the socket on this
-  // thread while no other thread reads it.
-  int ReadReply(Stream& out, std::chrono::milliseconds wait) {
-    return recv_queue_.ReadReply(out, wait, this);
+  // thread while no other thread reads it; `search` as CRecvQueue::ReadReply's.
+  int ReadReply(Stream& out, std::chrono::milliseconds wait, ReplySearch* search = nullptr) {
+    return recv_queue_.ReadReply(out, wait, this, search);
   }
 
   CSendQueue& SendQueue() { return send_queue_; }

@@ -70,8 +70,10 @@ TEST_F(SendQueueTest, WriterGetsOneOnceItsBytesAreOut) {
 
 TEST_F(SendQueueTest, FrameNotStartedByTheDeadlineIsWithdrawn) {
   const auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(queue.Write(FrameOf(kFirst), 50ms), kTimeout);
+  bool withdrawn = false;
+  EXPECT_EQ(queue.Write(FrameOf(kFirst), 50ms, &withdrawn), kTimeout);
   EXPECT_GE(std::chrono::steady_clock::now() - started, 50ms);
+  EXPECT_TRUE(withdrawn);
   EXPECT_FALSE(queue.HasPending());
   EXPECT_EQ(queue.Flush(sink), kNoRoom);
   EXPECT_TRUE(sink.Taken().empty()) << "a request reported as failed must never reach the server";
@@ -79,10 +81,14 @@ TEST_F(SendQueueTest, FrameNotStartedByTheDeadlineIsWithdrawn) {
 
 TEST_F(SendQueueTest, FramePartlySentIsCompletedAndItsWriterFails) {
   sink.SetRoom(5);
-  auto writer = StartWriter(kFirst, 1000ms);  // the flush below comes well before its deadline
+  bool withdrawn = true;
+  // The flush below comes well before the writer's deadline.
+  auto writer = std::async(std::launch::async,
+                           [&] { return queue.Write(FrameOf(kFirst), 1000ms, &withdrawn); });
   ASSERT_TRUE(PendingReaches(static_cast<int>(kFirst.size())));
   EXPECT_EQ(queue.Flush(sink), kOk);
   EXPECT_EQ(writer.get(), kTimeout) << "its last byte had not gone out";
+  EXPECT_FALSE(withdrawn) << "part of it went out";
   EXPECT_EQ(queue.PendingBytes(), static_cast<int>(kFirst.size()) - 5);
   sink.SetRoom(-1);
   EXPECT_EQ(queue.Flush(sink), kOk);

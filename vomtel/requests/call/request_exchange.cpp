@@ -101,15 +101,18 @@ int RequestExchange::SendFrame(std::uint8_t cls, std::uint8_t code, bool awaited
   }
   cls_ = cls;
   code_ = code;
+  sent_after_ = session_->ReplyMark();
   session_->GivenUp().Forget(Awaited());
-  const int result = session_->Send(*frame);
-  if (result == kTimeout || (result == kOk && !awaited)) GiveUp();
+  bool withdrawn = false;
+  const int result = session_->Send(*frame, &withdrawn);
+  // A frame not sent in time may still go out whole, unless none of it went out.
+  if ((result == kTimeout && !withdrawn) || (result == kOk && !awaited)) GiveUp();
   return result;
 }
 
 AwaitedReply RequestExchange::Awaited() const {
   return AwaitedReply{whole_ ? AwaitedReply::Kind::kWhole : AwaitedReply::Kind::kNumbered, cls_,
-                      code_, number_};
+                      code_, number_, sent_after_};
 }
 
 void RequestExchange::GiveUp() noexcept {

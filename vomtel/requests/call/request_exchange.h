@@ -190,6 +190,7 @@ class RequestExchange {
   std::uint8_t cls_ = 0;   // of the frame sent
   std::uint8_t code_ = 0;
   bool whole_ = false;     // its answer is read from the first byte
+  std::uint64_t sent_after_ = 0;  // the session's reply mark before the frame was sent
   Stream reply_;
   std::uint32_t result_ = 0;
   std::uint16_t echoed_ = 0;

@@ -55,14 +55,19 @@
  * The functions marked "does nothing" read none of their arguments and return their constant.
  *
  * Replies: a request takes the next reply of its session, whatever request number the reply
- * echoes, with one exception: a reply that comes after its request gave up on it is dropped
- * (with a log line), never taken as a later request's reply. A request gives up on its reply
- * when its send or its reply wait ends in VOMTEL_TIMEOUT, and at once when it is sent without
- * waiting (vomtelPutTraceInfo, vomtelPutCounselInfo and the answers to the server's requests,
- * vomtelGetMaxCPSQResult and vomtelBlackListInsertResult). A send that times out before any of
- * its bytes went out is withdrawn: the server never sees a request whose caller was told it
- * failed. A reply wait ends with VOMTEL_NOT_CONNECTED as soon as the
- * link is lost, without waiting out its time.
+ * echoes, with these exceptions, each dropped with a log line:
+ * - a reply that comes after its request gave up on it is never taken as a later request's
+ *   reply, for as long as the request numbers have not come round (65,536 requests). A request
+ *   gives up on its reply when its send or its reply wait ends in VOMTEL_TIMEOUT, and at once
+ *   when it is sent without waiting (vomtelPutTraceInfo, vomtelPutCounselInfo and the answers
+ *   to the server's requests, vomtelGetMaxCPSQResult and vomtelBlackListInsertResult);
+ * - a reply that was already there before the request was sent is not its reply;
+ * - when a reply that echoes the request's own class, code and number is there, it is the
+ *   request's reply, and the replies ahead of it are not (a reply sent twice, or one that no
+ *   request asked for, does not shift later results).
+ * A send that times out before any of its bytes went out is withdrawn: the server never sees a
+ * request whose caller was told it failed, and no reply of it is awaited. A reply wait ends
+ * with VOMTEL_NOT_CONNECTED as soon as the link is lost, without waiting out its time.
  *
  * Connections and fail-over: a connect that the server refuses fails at once, without waiting
  * out the connect time. The session id of the server's open reply is an unsigned 32-bit number:
