@@ -6,7 +6,10 @@
 // for until it ends, since only its end tells whether it was written; the connection bounds that
 // by the same time-out (sql_connection.h). A statement that has not begun when its wait ends is
 // dropped, and one whose window closes is no longer waited for: an answer that comes after its
-// wait goes to the log only. The minute check does not wait at all: it hands its question over
+// wait goes to the log only. A wait that the application's exit ends (the desktop session's end
+// ends every event loop of the program, and none runs again before the program's own loop has
+// returned) ends as a closed window's does, so that the program's end is not held by the
+// database either. The minute check does not wait at all: it hands its question over
 // and hears the answer later. The end does not wait for a database that does not answer: a
 // thread held in its driver is left running on its own, and the process ends without waiting
 // for it (see AnyLeft).
