@@ -18,6 +18,7 @@ struct ConnectionThread::Job {
   bool finished = false;
   bool dropped = false;           // given up by its waiter before it began
   bool unheard = false;           // given up by its waiter after it began: its answer is logged
+  bool endTold = false;           // its waiter was told that the program ends
   QEventLoop* waiter = nullptr;   // the loop waiting for it, while it waits
   lists::SqlResult result;
 };
@@ -110,6 +111,16 @@ void ConnectionThread::EndWaits() {
     w->ended = true;
     w->loop->quit();
   }
+}
+
+void ConnectionThread::LogUnheardAtEnd() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  const bool unheard = running_ && running_->write && running_->unheard && !running_->endTold;
+  lock.unlock();
+  if (!unheard) return;
+  lists::SqlResult r;
+  r.error = std::string(kProgramEndedText);
+  LogLate(r, true);
 }
 
 void ConnectionThread::LogLate(const lists::SqlResult& result, bool write) const {
@@ -230,6 +241,7 @@ lists::SqlResult ConnectionThread::Wait(Work work, bool write) {
     }
     if (job->started) {
       job->unheard = true;
+      job->endTold = programEnds;
       r.error = std::string(programEnds ? kProgramEndedText : kClosedWhileRunningText);
     } else {
       job->dropped = true;
@@ -260,12 +272,14 @@ void ConnectionThread::Run(Owner& owner) {
     queue_.pop_front();
     if (job->dropped) continue;
     job->started = true;
+    running_ = job;
     lock.unlock();
     lists::SqlResult result = job->work(connection);
     std::lock_guard<std::mutex> present(owner.mutex);
     if (owner.gone) return;  // left while the statement ran: its result is not heard
     lock.lock();
     job->finished = true;
+    running_.reset();
     if (job->waiter) {
       QEventLoop* waiter = job->waiter;
       QMetaObject::invokeMethod(waiter, [waiter] { waiter->quit(); }, Qt::QueuedConnection);

@@ -67,6 +67,9 @@ class ConnectionThread final : public lists::Database {
   lists::SqlResult Execute(const lists::Statement& statement) override;
   void SetWaitNotice(lists::WaitNotice notice) override { notice_ = std::move(notice); }
   void EndWaits() override;
+  // The program ends (the caller's thread, before the log goes): a save that its window gave up
+  // on and whose answer has not come goes to the log as not heard, as its answer never will.
+  void LogUnheardAtEnd();
 
   // Where the answers that came after their wait are written (the caller's thread).
   using LogFn = std::function<void(std::string_view)>;
@@ -111,6 +114,7 @@ class ConnectionThread final : public lists::Database {
   std::condition_variable finished_;  // a job finished
   std::deque<std::shared_ptr<Job>> queue_;
   std::shared_ptr<Job> posted_;  // the last job of Post, until it returns
+  std::shared_ptr<Job> running_;  // the job that the thread runs, until it returns
   bool stopping_ = false;
   bool ended_ = false;  // the thread has left its loop
   // Shared with the thread, which may outlive this object.

@@ -1,8 +1,9 @@
 // The desktop session ends (SIGTERM) while the call-back list waits for its database: a saved
 // outcome held by another session's lock on the row or by a server frozen with SIGSTOP, or a
-// search held by the frozen server. The program's end does not wait for the database: no box
-// comes up, the agent is logged out and the desk is gone at once; a save whose answer the end
-// did not hear says so in the log, and the row is whole (written or as it was), never half.
+// search held by the frozen server; or the agent closes the waiting list and then the softphone
+// (예). The program's end does not wait for the database: no box comes up, the agent is logged
+// out and the desk is gone at once; a save whose answer the end did not hear says so in the
+// log, and the row is whole (written or as it was), never half.
 #include <signal.h>
 
 #include <QApplication>
@@ -40,11 +41,13 @@ constexpr int kSlowdown = 1;
 constexpr qint64 kEndWithinMs = 1500 * kSlowdown;
 
 enum class Holds { kRowLock, kFrozenServer };
+enum class Ends { kSignal, kListThenWindowClosed };
 
 struct EndCase {
   const char* name;
   bool save;  // the agent saves an outcome; otherwise the list's search waits
   Holds holds;
+  Ends ends;
 };
 
 class EndUnderListWait : public WindowTest, public ::testing::WithParamInterface<EndCase> {
@@ -109,7 +112,7 @@ class EndUnderListWait : public WindowTest, public ::testing::WithParamInterface
   bool held_ = false;
 };
 
-TEST_P(EndUnderListWait, TheSessionsEndDoesNotWaitForTheDatabase) {
+TEST_P(EndUnderListWait, TheProgramsEndDoesNotWaitForTheDatabase) {
   DESK_REQUIRE_MARIADB(database_);
   const EndCase c = GetParam();
   // The desk's own time-out: only the end can end the wait within the measure.
@@ -151,8 +154,8 @@ TEST_P(EndUnderListWait, TheSessionsEndDoesNotWaitForTheDatabase) {
       });
     });
   }
-  // The signal once the list shows that it waits (for the save, once it was pressed).
-  QElapsedTimer sinceSignal;
+  // The end once the list shows that it waits (for the save, once it was pressed).
+  QElapsedTimer sinceEnd;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
     QWidget* list = QApplication::activeModalWidget();
@@ -162,31 +165,51 @@ TEST_P(EndUnderListWait, TheSessionsEndDoesNotWaitForTheDatabase) {
       return;
     }
     watch.stop();
-    sinceSignal.start();
-    ::kill(::getpid(), SIGTERM);
+    sinceEnd.start();
+    if (c.ends == Ends::kSignal) {
+      ::kill(::getpid(), SIGTERM);
+      return;
+    }
+    // The window manager closes the list, which leaves the main window free to close.
+    list->close();
+    window_->close();
+    QCoreApplication::exit(0);  // as the program's loop on its last window's close
   });
   watch.start(10);
   QTimer::singleShot(0, [this] { Press("cmdCallBack"); });
   EXPECT_EQ(session.Run(), 0);
   watch.stop();
-  ASSERT_TRUE(sinceSignal.isValid()) << "the list did not wait\n" << Report();
-  EXPECT_EQ(session.Cause(), "SIGTERM");
+  ASSERT_TRUE(sinceEnd.isValid()) << "the list did not wait\n" << Report();
   window_ = nullptr;
   program_.reset();
-  const qint64 took = sinceSignal.elapsed();
-  std::cout << "[ measured ] " << c.name << ": from SIGTERM to the desk's end " << took
-            << " ms\n";
+  const qint64 took = sinceEnd.elapsed();
+  const bool signalled = c.ends == Ends::kSignal;
+  std::cout << "[ measured ] " << c.name << ": from " << (signalled ? "SIGTERM" : "예")
+            << " to the desk's end " << took << " ms\n";
   EXPECT_LE(took, kEndWithinMs);
+  EXPECT_EQ(session.Cause(), signalled ? "SIGTERM" : "");
   EXPECT_TRUE(boxes_.informed.empty()) << Report();
-  EXPECT_TRUE(boxes_.asked.empty()) << Report();
+  EXPECT_EQ(boxes_.asked, signalled ? std::vector<std::string>{}
+                                    : std::vector<std::string>{"소프트폰 을 종료하시겠습니까?"});
   EXPECT_TRUE(server_->WaitForAgentState(kLogout, kWindowWait, logouts + 1)) << Report();
   if (!c.save) return;
 
-  // The end said that it did not hear the save's answer.
-  EXPECT_EQ(desk_->Log().Count(std::string(agentphone::lists::kLogSaveUnheard) + "CB0100 : " +
-                               std::string(agentphone::db::kProgramEndedText)),
-            1u)
-      << Report();
+  // The log says that the save's answer was not heard: the end's wait says so itself; a list
+  // closed before says that the answer goes to the log, and the end then says that none came.
+  const std::string unheard = std::string(agentphone::lists::kLogSaveUnheard) + "CB0100 : ";
+  if (signalled) {
+    EXPECT_EQ(desk_->Log().Count(unheard + std::string(agentphone::db::kProgramEndedText)), 1u)
+        << Report();
+  } else {
+    EXPECT_EQ(desk_->Log().Count(unheard + std::string(agentphone::db::kClosedWhileRunningText)),
+              1u)
+        << Report();
+    EXPECT_EQ(desk_->Log().Count("[CallBack DB] " +
+                                 std::string(agentphone::db::kLateSaveAnswerLog) +
+                                 std::string(agentphone::db::kProgramEndedText)),
+              1u)
+        << Report();
+  }
   // The lock goes, the server answers again: the statement that was left at the server has
   // ended as a whole (the connection runs it alone, with autocommit).
   database_.Resume();
@@ -200,11 +223,15 @@ TEST_P(EndUnderListWait, TheSessionsEndDoesNotWaitForTheDatabase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EndsUnder, EndUnderListWait,
-                         ::testing::Values(EndCase{"ASaveHeldByARowLock", true, Holds::kRowLock},
+                         ::testing::Values(EndCase{"ASaveHeldByARowLock", true, Holds::kRowLock,
+                                                   Ends::kSignal},
                                            EndCase{"ASaveHeldByAFrozenServer", true,
-                                                   Holds::kFrozenServer},
+                                                   Holds::kFrozenServer, Ends::kSignal},
                                            EndCase{"ASearchHeldByAFrozenServer", false,
-                                                   Holds::kFrozenServer}),
+                                                   Holds::kFrozenServer, Ends::kSignal},
+                                           EndCase{"ASaveHeldByARowLockThenClosed", true,
+                                                   Holds::kRowLock,
+                                                   Ends::kListThenWindowClosed}),
                          [](const ::testing::TestParamInfo<EndCase>& info) {
                            return std::string(info.param.name);
                          });
