@@ -210,8 +210,9 @@ TEST_P(EndUnderListWait, TheProgramsEndDoesNotWaitForTheDatabase) {
               1u)
         << Report();
   }
-  // The lock goes, the server answers again: the statement that was left at the server has
-  // ended as a whole (the connection runs it alone, with autocommit).
+  // The lock goes, the server answers again: the save that was left at the server has ended as
+  // a whole (it runs in a transaction of its own). Here the thread left with it lives on and
+  // commits it; in the program the connection goes with the process and the database undoes it.
   database_.Resume();
   Release();
   ASSERT_TRUE(Until([] { return agentphone::db::ConnectionThread::LeftRunning() == 0; }));
