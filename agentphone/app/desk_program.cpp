@@ -97,8 +97,10 @@ struct DeskProgram::Parts {
   ~Parts() {
     // The window leaves the screen at once. The controls go first (their timers die with the
     // site's detach), then the HTTP client, so that no answer reaches a screen-pop service that
-    // is gone.
+    // is gone. A save whose answer is still to come is logged as not heard while the log is
+    // there.
     window.hide();
+    databases.LogUnheardAtEnd();
     phone.AttachControls(nullptr, nullptr);
     controls.reset();
     http.reset();

@@ -18,6 +18,7 @@ struct ConnectionThread::Job {
   bool finished = false;
   bool dropped = false;           // given up by its waiter before it began
   bool unheard = false;           // given up by its waiter after it began: its answer is logged
+  bool endTold = false;           // its waiter was told that the program ends
   QEventLoop* waiter = nullptr;   // the loop waiting for it, while it waits
   lists::SqlResult result;
 };
@@ -25,7 +26,8 @@ struct ConnectionThread::Job {
 // A wait in progress on the caller's thread.
 struct ConnectionThread::Waiting {
   QEventLoop* loop = nullptr;
-  bool ended = false;  // by EndWaits
+  bool ended = false;     // by EndWaits
+  bool timedOut = false;  // its time-out has passed
 };
 
 // Whether the owner is still there, as its thread sees it. The thread holds `mutex` from the
@@ -111,6 +113,16 @@ void ConnectionThread::EndWaits() {
   }
 }
 
+void ConnectionThread::LogUnheardAtEnd() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  const bool unheard = running_ && running_->write && running_->unheard && !running_->endTold;
+  lock.unlock();
+  if (!unheard) return;
+  lists::SqlResult r;
+  r.error = std::string(kProgramEndedText);
+  LogLate(r, true);
+}
+
 void ConnectionThread::LogLate(const lists::SqlResult& result, bool write) const {
   if (!log_) return;
   log_(std::string(write ? kLateSaveAnswerLog : kLateQueryAnswerLog) +
@@ -161,6 +173,7 @@ lists::SqlResult ConnectionThread::Wait(Work work, bool write) {
   std::shared_ptr<Job> job = Queue(std::move(work), {}, write);
   std::unique_lock<std::mutex> lock(mutex_);
   bool ended = false;
+  bool programEnds = false;  // the application's exit ended the wait
   if (!finished_.wait_for(lock, quietWait_, [&] { return job->finished; })) {
     // Longer than a moment: the caller's events run (and the window says that it waits) until
     // the answer comes, the wait is over or the caller's window is closed.
@@ -172,8 +185,11 @@ lists::SqlResult ConnectionThread::Wait(Work work, bool write) {
       QTimer timer;
       timer.setSingleShot(true);
       timer.setTimerType(Qt::PreciseTimer);
-      QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-      Waiting waiting{&loop, false};
+      Waiting waiting{&loop, false, false};
+      QObject::connect(&timer, &QTimer::timeout, &loop, [&waiting, &loop] {
+        waiting.timedOut = true;
+        loop.quit();
+      });
       waits_.push_back(&waiting);
       for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -192,13 +208,20 @@ lists::SqlResult ConnectionThread::Wait(Work work, bool write) {
         } else {
           timer.stop();
         }
+        waiting.timedOut = false;
         loop.exec();
         lock.lock();
         job->waiter = nullptr;
+        // Ended by none of its own: the application's exit ends every loop, and none runs again
+        // until its own has returned, so the program's end is not held by the database either.
+        if (!job->finished && !waiting.ended && !waiting.timedOut) {
+          programEnds = true;
+          break;
+        }
         lock.unlock();
       }
       lock.unlock();
-      ended = waiting.ended;
+      ended = waiting.ended || programEnds;
       std::erase(waits_, &waiting);
     }
     if (notice) notice(false);
@@ -206,11 +229,11 @@ lists::SqlResult ConnectionThread::Wait(Work work, bool write) {
   }
   lists::SqlResult r;
   if (ended) {
-    // The caller's window is gone: nothing is shown; an answer already here or still to come
-    // goes to the log.
+    // The caller's window is gone, or the program ends: nothing is shown; an answer already
+    // here or still to come goes to the log (the program's end hears none that comes later).
     r.abandoned = true;
     if (job->finished) {
-      r.error = std::string(kClosedWhileRunningText);
+      r.error = std::string(programEnds ? kProgramEndedText : kClosedWhileRunningText);
       lists::SqlResult late = std::move(job->result);
       lock.unlock();
       LogLate(late, write);
@@ -218,10 +241,11 @@ lists::SqlResult ConnectionThread::Wait(Work work, bool write) {
     }
     if (job->started) {
       job->unheard = true;
-      r.error = std::string(kClosedWhileRunningText);
+      job->endTold = programEnds;
+      r.error = std::string(programEnds ? kProgramEndedText : kClosedWhileRunningText);
     } else {
       job->dropped = true;
-      r.error = std::string(kClosedBeforeRunText);
+      r.error = std::string(programEnds ? kProgramEndedBeforeRunText : kClosedBeforeRunText);
     }
     return r;
   }
@@ -248,12 +272,14 @@ void ConnectionThread::Run(Owner& owner) {
     queue_.pop_front();
     if (job->dropped) continue;
     job->started = true;
+    running_ = job;
     lock.unlock();
     lists::SqlResult result = job->work(connection);
     std::lock_guard<std::mutex> present(owner.mutex);
     if (owner.gone) return;  // left while the statement ran: its result is not heard
     lock.lock();
     job->finished = true;
+    running_.reset();
     if (job->waiter) {
       QEventLoop* waiter = job->waiter;
       QMetaObject::invokeMethod(waiter, [waiter] { waiter->quit(); }, Qt::QueuedConnection);

@@ -6,7 +6,10 @@
 // for until it ends, since only its end tells whether it was written; the connection bounds that
 // by the same time-out (sql_connection.h). A statement that has not begun when its wait ends is
 // dropped, and one whose window closes is no longer waited for: an answer that comes after its
-// wait goes to the log only. The minute check does not wait at all: it hands its question over
+// wait goes to the log only. A wait that the application's exit ends (the desktop session's end
+// ends every event loop of the program, and none runs again before the program's own loop has
+// returned) ends as a closed window's does, so that the program's end is not held by the
+// database either. The minute check does not wait at all: it hands its question over
 // and hears the answer later. The end does not wait for a database that does not answer: a
 // thread held in its driver is left running on its own, and the process ends without waiting
 // for it (see AnyLeft).
@@ -64,6 +67,9 @@ class ConnectionThread final : public lists::Database {
   lists::SqlResult Execute(const lists::Statement& statement) override;
   void SetWaitNotice(lists::WaitNotice notice) override { notice_ = std::move(notice); }
   void EndWaits() override;
+  // The program ends (the caller's thread, before the log goes): a save that its window gave up
+  // on and whose answer has not come goes to the log as not heard, as its answer never will.
+  void LogUnheardAtEnd();
 
   // Where the answers that came after their wait are written (the caller's thread).
   using LogFn = std::function<void(std::string_view)>;
@@ -108,6 +114,7 @@ class ConnectionThread final : public lists::Database {
   std::condition_variable finished_;  // a job finished
   std::deque<std::shared_ptr<Job>> queue_;
   std::shared_ptr<Job> posted_;  // the last job of Post, until it returns
+  std::shared_ptr<Job> running_;  // the job that the thread runs, until it returns
   bool stopping_ = false;
   bool ended_ = false;  // the thread has left its loop
   // Shared with the thread, which may outlive this object.

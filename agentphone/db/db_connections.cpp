@@ -64,6 +64,11 @@ DbConnections::~DbConnections() {
   date_->clock = nullptr;
 }
 
+void DbConnections::LogUnheardAtEnd() {
+  callBack_->LogUnheardAtEnd();
+  statistics_->LogUnheardAtEnd();
+}
+
 void DbConnections::OpenAll(const lists::ConnectionCheck::LogFn& log) {
   auto report = [log](std::string label) {
     return [log, label = std::move(label)](const std::string& error) {

@@ -34,6 +34,10 @@ class DbConnections {
   // tried again at the connection's next use. Answers that came after their wait go there too.
   void OpenAll(const lists::ConnectionCheck::LogFn& log);
 
+  // The program ends: saves whose answers will not be heard go to the log (see
+  // ConnectionThread::LogUnheardAtEnd).
+  void LogUnheardAtEnd();
+
   ConnectionThread& CallBack() { return *callBack_; }
   ConnectionThread& Statistics() { return *statistics_; }
 

@@ -19,6 +19,13 @@ inline constexpr std::string_view kClosedBeforeRunText =
 // The window of a wait closed while the database ran the statement: its answer goes to the log.
 inline constexpr std::string_view kClosedWhileRunningText =
     "목록 창이 닫혀 DB 응답을 기다리지 않습니다. 응답은 로그에 남깁니다.";
+// The program ends while the database runs the statement: its answer is not heard. A save is
+// written whole or not at all, as the database ends the statement.
+inline constexpr std::string_view kProgramEndedText =
+    "프로그램이 끝나 DB 응답을 듣지 못했습니다. 저장 여부는 DB에서 확인해야 합니다.";
+// The program ends before the database began the statement: it never runs.
+inline constexpr std::string_view kProgramEndedBeforeRunText =
+    "프로그램이 끝나 DB에 보내지 않았습니다.";
 
 // The log line of an answer that came after its wait had ended; "성공" or the driver's text
 // follows.

@@ -53,6 +53,7 @@ if(TARGET desk_harness AND TARGET agentphone_app AND TARGET vomtelx AND TARGET v
       ${CMAKE_CURRENT_LIST_DIR}/forced_log_off_window_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/list_wait_window_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/hung_database_end_window_test.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/end_under_list_wait_window_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/stalled_database.cpp
       ${PROJECT_SOURCE_DIR}/tests/agentphone/db/mariadb_fixture.cpp
       ${CMAKE_CURRENT_LIST_DIR}/event_burst.cpp
