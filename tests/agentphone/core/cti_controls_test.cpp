@@ -8,27 +8,12 @@
 #include <string>
 
 #include "agentphone/core/cti_controls.h"
+#include "tests/support/scoped_env.h"
 
 namespace agentphone {
 namespace {
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* v = std::getenv(name)) old_ = v;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing_support::ScopedEnv;
 
 TEST(CtiControlsCreation, AnUnregisteredModuleNamesTheRegistriesAndTheRegisterCommand) {
   const std::string dir = ::testing::TempDir() + "/unregistered_" + std::to_string(getpid());

@@ -11,28 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scoped_env.h"
 #include "vomcom/automation.h"
 
 namespace {
 
 constexpr uid_t kOtherUser = 65534;  // nobody
 
-class ScopedEnv {
- public:
-  explicit ScopedEnv(const char* name) : name_(name) {
-    if (const char* v = std::getenv(name)) old_ = v;
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing_support::ScopedEnv;
 
 std::string Get(const char* key, const char* name = nullptr) {
   char buf[256];
