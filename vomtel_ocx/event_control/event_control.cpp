@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vomtel/vomtel.h"
+#include "vomtel_ocx/event_control/event_fetcher.h"
 #include "vomtel_ocx/event_control/event_properties.h"
 #include "vomtel_ocx/log/trace_log.h"
 #include "vomtel_ocx/module/control_factories.h"
@@ -139,7 +140,9 @@ HRESULT EventControl::StartTimer(const vomcom::Args&, VARIANT* result) {
 HRESULT EventControl::StopTimer(const vomcom::Args&, VARIANT* result) {
   running_ = 0;
   const bool killed = KillTimer(kTimerId);
-  KillTimer(kFetchTimerId);  // a run under way ends with the event it last fired
+  // A run under way ends with the event it last fired. A fetch still held by the library goes
+  // on; its event is the first fired when polling of the same gate starts again.
+  KillTimer(kFetchTimerId);
   if (result != nullptr) {
     result->vt = VT_I4;
     result->lVal = killed ? 1 : 0;
@@ -149,6 +152,7 @@ HRESULT EventControl::StopTimer(const vomcom::Args&, VARIANT* result) {
 
 HRESULT EventControl::OpenGate(const vomcom::Args& args, VARIANT*) {
   gate_ = args.I4(0);
+  ++gateEpoch_;  // a fetch still under way belongs to the gate before
   return S_OK;
 }
 
@@ -226,10 +230,36 @@ bool EventControl::ScheduleFetch() {
 
 void EventControl::FetchOne() {
   if (running_ == 0) return;
-  std::memset(&record_, 0, sizeof record_);
-  const int r = vomtelGetEvent(gate_, &record_, 0);
+  // A fetch under way (while the library waits for a server of the gate, or one of a run that
+  // stoptimer ended) is waited for on the host's loop, one poll at a time.
+  if (fetcher_.Busy()) {
+    SetTimer(kFetchTimerId, static_cast<UINT>(timings_.pickupPoll.count()));
+    return;
+  }
+  for (;;) {
+    if (!fetcher_.Finished()) {
+      std::memset(&record_, 0, sizeof record_);
+      fetcher_.Start(gate_, gateEpoch_);
+      if (!fetcher_.WaitFinished(timings_.fetchHandOver)) {
+        SetTimer(kFetchTimerId, static_cast<UINT>(timings_.pickupPoll.count()));
+        return;
+      }
+    }
+    if (Deliver()) return;
+  }
+}
+
+bool EventControl::Deliver() {
+  const EventFetcher::Outcome fetched = fetcher_.Take(&record_);
+  if (fetched.tag != gateEpoch_) {
+    // Fetched from the gate before the last opengate: not this gate's event.
+    std::memset(&record_, 0, sizeof record_);
+    return false;
+  }
+  if (fetched.failure) std::rethrow_exception(fetched.failure);
+  const int r = fetched.result;
   TraceLog("getevent return [%d]", r);
-  if (r != VOMTEL_OK) return;  // the queue is empty: the run ends until the next tick
+  if (r != VOMTEL_OK) return true;  // the queue is empty: the run ends until the next tick
   TraceLog("startfire ..........! %d", record_.EventKind);
   if (record_.EventKind == VOMTEL_EVENT_SERVER_DOWN) {
     TraceLog("OnTimer orbaEK_CCSEDown ");
@@ -249,6 +279,7 @@ void EventControl::FetchOne() {
   // The flag is read again after the handlers: a stoptimer among them ends the run after this
   // event (and a 999 did), a starttimer keeps it going.
   if (running_ != 0) ScheduleFetch();
+  return true;
 }
 
 // The module's seam.

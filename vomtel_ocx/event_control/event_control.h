@@ -5,6 +5,11 @@
 // one event each, every fetch a pause after the previous event's handlers returned. The pause
 // is a one-shot window timer of the control, so the host's loop (its window's input, paint,
 // sockets) runs between two events however long the queue is.
+//
+// The fetch itself runs on the control's fetcher thread, the host waiting for it a moment only:
+// a fetch that the library holds (while every server of the gate is down it waits seconds for
+// one to come back) is taken by the same one-shot timer, polling, once it has finished. Every
+// event is fired on the host's thread, in the order fetched, one fetch at a time.
 #pragma once
 
 #include <chrono>
@@ -13,6 +18,7 @@
 
 #include "vomcom/control_base.h"
 #include "vomtel/vomtel_event.h"
+#include "vomtel_ocx/event_control/event_fetcher.h"
 
 namespace vomtelx {
 
@@ -21,6 +27,9 @@ struct EventControlTimings {
   std::chrono::milliseconds fetchPause{10};     // before each fetch, on the host's loop
   std::chrono::milliseconds restartPause{50};   // between killing and setting the timer again
                                                 // after a failure inside a tick
+  std::chrono::milliseconds fetchHandOver{20};  // how long the host waits for a fetch before
+                                                // it leaves it to the fetcher and returns
+  std::chrono::milliseconds pickupPoll{10};     // then, how often the host looks for its end
   int defaultDelayMs = 800;                     // the timer period until setdelaytime
   std::function<void(std::chrono::milliseconds)> sleep;  // empty: the thread sleeps
 };
@@ -70,8 +79,11 @@ class EventControl final : public vomcom::ControlBase<EventControl> {
   // A tick of the polling timer: starts a run of fetches unless one is under way.
   void OnPollTick();
   // One fetch of the run, and the next one scheduled while the flag stays set and the queue
-  // gave an event.
+  // gave an event. A fetch that has not finished within the hand-over is looked for again a
+  // poll later.
   void FetchOne();
+  // Fires the finished fetch's event; false when it was a fetch of an earlier gate (dropped).
+  bool Deliver();
   bool ScheduleFetch();
   // Runs a step of a tick; a failure inside it restarts the polling timer.
   void RunGuarded(void (EventControl::*step)());
@@ -84,7 +96,9 @@ class EventControl final : public vomcom::ControlBase<EventControl> {
   EventData record_{};
   int32_t delayMs_;
   int32_t gate_ = kGateUnset;
+  uint64_t gateEpoch_ = 0;  // counts opengate: a fetch of an earlier gate is not fired
   bool firing_ = false;  // an event's handlers run; a tick let in by their modal loop only logs
+  EventFetcher fetcher_;  // last: its thread ends before anything else of the control goes
 };
 
 }  // namespace vomtelx

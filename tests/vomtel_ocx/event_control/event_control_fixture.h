@@ -24,8 +24,7 @@ class EventControlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetFake();
-    EventControlTimings timings;
-    timings.fetchPause = std::chrono::milliseconds(10);
+    EventControlTimings timings = Timings();
     timings.sleep = [this](std::chrono::milliseconds ms) { sleeps_.push_back(ms.count()); };
     ASSERT_EQ(EventControl::Create(timings, IID_IDispatch, control_.PutVoid()), S_OK);
     ASSERT_EQ(control_.As(IID_IVcControl, std::addressof(site_control_)), S_OK);
@@ -46,6 +45,16 @@ class EventControlTest : public ::testing::Test {
     ASSERT_EQ(container->FindConnectionPoint(kIidEventEvents, point_.Put()), S_OK);
     ASSERT_EQ(point_->Advise(static_cast<IDispatch*>(sink_.Get()), &cookie_), S_OK);
   }
+  // The control's waits in the test.
+  virtual EventControlTimings Timings() {
+    EventControlTimings timings;
+    timings.fetchPause = std::chrono::milliseconds(10);
+    // The fake's fetches return at once: the host waits for each, so that every fetch is
+    // fired in the timer message that started it, at a time the manual clock decides.
+    timings.fetchHandOver = std::chrono::hours(1);
+    return timings;
+  }
+
   void TearDown() override {
     if (point_) point_->Unadvise(cookie_);
     point_ = nullptr;
