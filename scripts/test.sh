@@ -8,6 +8,13 @@ jobs=$(nproc)
 # The database tests start a private MariaDB server (installed above); here one that cannot
 # start is a failure, not a skipped case.
 export AGENTPHONE_REQUIRE_MARIADB=1
+# Every build goes through the compiler cache (unless the caller chose a launcher): paths are
+# taken relative to the clone, so another clone of the same sources reuses what this one built.
+if command -v ccache >/dev/null; then
+  export CMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER:-ccache}
+  export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+fi
 started=$SECONDS
 # A step's heading, with the time the whole run has taken so far.
 step() { echo "=== $1 (at $((SECONDS - started)) s) ==="; }
