@@ -302,16 +302,46 @@ void SimServer::SetAcceptMode(AcceptMode mode) {
 void SimServer::StopListening() {
   CallLock lock(*this);
   RunOnLoop(lock, [this] {
-    if (listen_fd_ >= 0) ::close(listen_fd_);
+    if (listen_fd_ < 0) return;
+    ::close(listen_fd_);
     listen_fd_ = -1;
+    // Left free, the port could go to another server of the machine, or become the local end
+    // of a connect to it (which then reaches itself) while it should refuse.
+    reserved_fd_ = ReservePortLocked();
   });
 }
 
 bool SimServer::ResumeListening() {
   CallLock lock(*this);
   bool ok = false;
-  RunOnLoop(lock, [this, &ok] { ok = listen_fd_ >= 0 || ListenLocked(); });
+  RunOnLoop(lock, [this, &ok] {
+    if (listen_fd_ >= 0) {
+      ok = true;
+      return;
+    }
+    if (reserved_fd_ >= 0) ::close(reserved_fd_);
+    reserved_fd_ = -1;
+    ok = ListenLocked();
+  });
   return ok;
+}
+
+int SimServer::ReservePortLocked() const {
+  in_addr addr{};
+  ParseLoopback(options_.address, &addr);
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  const int on = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_addr = addr;
+  sa.sin_port = htons(port_);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 // --- Observation --------------------------------------------------------------------------

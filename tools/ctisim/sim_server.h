@@ -116,7 +116,8 @@ class SimServer {
   void SetAccepting(bool accepting) {
     SetAcceptMode(accepting ? AcceptMode::kServe : AcceptMode::kCloseAtOnce);
   }
-  // Closes the listening socket (a new connect is refused); live connections stay.
+  // Closes the listening socket (a new connect is refused); live connections stay. The port
+  // stays the server's meanwhile: no other server, and no connect's own end, can take it.
   void StopListening();
   // Listens again on the same address and port; false when the port cannot be bound.
   bool ResumeListening();
@@ -178,6 +179,9 @@ class SimServer {
   void CloseLocked(int id, bool abortive);
   void AcceptLocked();
   bool ListenLocked();
+  // A socket bound to the server's address and port that does not listen; -1 when it cannot
+  // be bound.
+  int ReservePortLocked() const;
   void RunOnLoop(std::unique_lock<std::mutex>& lock, std::function<void()> fn);
   void Wake();
   void ResetRulesLocked();
@@ -193,6 +197,8 @@ class SimServer {
   mutable std::atomic<int> callers_{0};
   std::condition_variable changed_;
   int listen_fd_ = -1;
+  // Bound to the port without listening while the server does not listen (StopListening).
+  int reserved_fd_ = -1;
   AcceptMode accept_mode_ = AcceptMode::kServe;
   std::map<int, std::unique_ptr<Connection>> connections_;
   int next_id_ = 1;

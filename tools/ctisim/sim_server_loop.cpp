@@ -343,6 +343,8 @@ void SimServer::Run() {
   while (!connections_.empty()) CloseLocked(connections_.begin()->first, false);
   if (listen_fd_ >= 0) ::close(listen_fd_);
   listen_fd_ = -1;
+  if (reserved_fd_ >= 0) ::close(reserved_fd_);
+  reserved_fd_ = -1;
   tasks_done_ = tasks_posted_;
   changed_.notify_all();
 }
