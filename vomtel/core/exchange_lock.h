@@ -1,7 +1,7 @@
 // The lock of one session's exchanges: a request frame out and its answer in, one at a time.
 //
-// Callers get the lock in the order they asked for it: each takes a ticket and is served when
-// the one before has let go, so a call waits for the calls that came before it and for no
+// Callers get the lock in the order they asked for it: each takes a place in a line and is
+// served when the one before has let go, so a call waits for the calls that came before it and for no
 // later one. The session's close goes before all of them: once it has begun (TurnAway), every
 // caller still waiting for its turn is turned away at once, and so is every later one; the
 // close then waits only for the exchange under way (LockForClose). A session that has begun
@@ -11,9 +11,9 @@
 // replies and list frames of a whole answer (CRecvQueue::SetAnswering); otherwise only a few
 // that nothing asked for.
 //
-// Each waiting caller sleeps on a condition variable of its own (a Waiter on its stack, in a
-// line in ticket order), so a hand-over wakes the next caller only and hands it the lock
-// directly; the close wakes every waiting one.
+// Each waiting caller sleeps on a condition variable of its own (a Waiter on its stack, linked
+// into the line), so a hand-over wakes the next caller only and hands it the lock directly;
+// the close wakes every waiting one.
 //
 // Threads: any. The internal mutex is held only for the bookkeeping, never while the receive
 // side is told, so it nests inside no other lock of the library and holds none.
