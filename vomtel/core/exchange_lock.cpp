@@ -8,15 +8,32 @@ bool ExchangeMutex::Lock() {
   {
     std::unique_lock<std::mutex> lock(mutex_);
     if (closing_) return false;
-    const std::uint64_t ticket = next_ticket_++;
-    ++waiting_;
-    turn_.wait(lock, [&] { return closing_ || (serving_ == ticket && !held_); });
-    --waiting_;
-    if (closing_) {
-      // The turn, if it had come, goes to nobody: only the close is served from now on.
-      return false;
+    if (held_ || first_ != nullptr) {
+      // Someone holds the lock or waits before this caller: take a place at the end of the
+      // line and sleep until the lock is handed over or the close has begun.
+      Waiter self;
+      if (last_ != nullptr) {
+        last_->next = &self;
+      } else {
+        first_ = &self;
+      }
+      last_ = &self;
+      ++waiting_;
+      self.wake.wait(lock, [&] { return closing_ || self.given; });
+      --waiting_;
+      if (closing_) {
+        // Out of the line already (TurnAway empties it). A turn that had come goes to nobody:
+        // only the close is served from now on, and it may be waiting for this turn to end.
+        if (self.given) {
+          held_ = false;
+          close_turn_.notify_all();
+        }
+        return false;
+      }
+      // Handed over by Unlock: held_ stayed true for this caller.
+    } else {
+      held_ = true;
     }
-    held_ = true;
   }
   TellHeld(true);
   return true;
@@ -24,21 +41,33 @@ bool ExchangeMutex::Lock() {
 
 void ExchangeMutex::Unlock() {
   TellHeld(false);
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
+  const std::lock_guard<std::mutex> lock(mutex_);
+  Waiter* next = first_;
+  if (next == nullptr) {
     held_ = false;
-    ++serving_;
+    // The close, once begun, waits for the holder to let go (the line is empty by then).
+    if (closing_) close_turn_.notify_all();
+    return;
   }
-  turn_.notify_all();
+  first_ = next->next;
+  if (first_ == nullptr) last_ = nullptr;
+  next->given = true;
+  // Told while the mutex is held: the waiter cannot return, and its Waiter cannot go, before
+  // this call has finished with it.
+  next->wake.notify_one();
 }
 
 void ExchangeMutex::TurnAway() {
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    if (closing_) return;
-    closing_ = true;
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (closing_) return;
+  closing_ = true;
+  // Every caller still in the line is woken and turned away; the line is emptied here. They
+  // are told while the mutex is held, so none leaves (and takes its Waiter) meanwhile.
+  for (Waiter* waiter = first_; waiter != nullptr; waiter = waiter->next) {
+    waiter->wake.notify_one();
   }
-  turn_.notify_all();
+  first_ = nullptr;
+  last_ = nullptr;
 }
 
 bool ExchangeMutex::LockForClose() {
@@ -47,7 +76,7 @@ bool ExchangeMutex::LockForClose() {
     std::unique_lock<std::mutex> lock(mutex_);
     if (close_taken_) return false;
     close_taken_ = true;
-    turn_.wait(lock, [&] { return !held_; });
+    close_turn_.wait(lock, [&] { return !held_; });
     held_ = true;
   }
   TellHeld(true);

@@ -1,7 +1,7 @@
 // The lock of one session's exchanges: a request frame out and its answer in, one at a time.
 //
-// Callers get the lock in the order they asked for it: each takes a ticket and is served when
-// the one before has let go, so a call waits for the calls that came before it and for no
+// Callers get the lock in the order they asked for it: each takes a place in a line and is
+// served when the one before has let go, so a call waits for the calls that came before it and for no
 // later one. The session's close goes before all of them: once it has begun (TurnAway), every
 // caller still waiting for its turn is turned away at once, and so is every later one; the
 // close then waits only for the exchange under way (LockForClose). A session that has begun
@@ -11,12 +11,15 @@
 // replies and list frames of a whole answer (CRecvQueue::SetAnswering); otherwise only a few
 // that nothing asked for.
 //
+// Each waiting caller sleeps on a condition variable of its own (a Waiter on its stack, linked
+// into the line), so a hand-over wakes the next caller only and hands it the lock directly;
+// the close wakes every waiting one.
+//
 // Threads: any. The internal mutex is held only for the bookkeeping, never while the receive
 // side is told, so it nests inside no other lock of the library and holds none.
 #pragma once
 
 #include <condition_variable>
-#include <cstdint>
 #include <mutex>
 
 namespace vomtel {
@@ -41,13 +44,20 @@ class ExchangeMutex {
   void Attach(CRecvQueue& queue) { queue_ = &queue; }
 
  private:
+  // A caller waiting for its turn; lives on that caller's stack while it waits in Lock.
+  struct Waiter {
+    std::condition_variable wake;
+    Waiter* next = nullptr;
+    bool given = false;  // the lock was handed to this caller (held_ stays true for it)
+  };
+
   void TellHeld(bool held);
 
   mutable std::mutex mutex_;
-  std::condition_variable turn_;
-  std::uint64_t next_ticket_ = 0;  // the ticket the next caller takes
-  std::uint64_t serving_ = 0;      // the ticket whose turn it is
-  bool held_ = false;
+  std::condition_variable close_turn_;  // the close waits here for the exchange under way
+  Waiter* first_ = nullptr;  // the line of waiting callers, in the order they came
+  Waiter* last_ = nullptr;
+  bool held_ = false;  // a caller (or the close) holds the lock, or it was handed to first_'s
   bool closing_ = false;    // TurnAway: no caller is served any more
   bool close_taken_ = false;  // a close has had its turn
   int waiting_ = 0;
