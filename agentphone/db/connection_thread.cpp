@@ -2,6 +2,8 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <pthread.h>
+
 #include <atomic>
 
 #include "agentphone/db/db_texts.h"
@@ -64,6 +66,7 @@ ConnectionThread::ConnectionThread(std::string name, lists::ConnectionSetting se
       answers_(std::make_unique<QObject>()),
       owner_(std::make_shared<Owner>()),
       thread_([this, owner = owner_] {
+        pthread_setname_np(pthread_self(), kThreadName);
         Run(*owner);
         // The connection is closed; a thread that was left now ends.
         std::lock_guard<std::mutex> present(owner->mutex);

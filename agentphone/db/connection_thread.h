@@ -58,8 +58,11 @@ class ConnectionThread final : public lists::Database {
   // without its static destructors (std::_Exit once everything it owns is gone), as the
   // driver that holds the thread may still use them.
   static bool AnyLeft();
-  // Threads left running that have not ended yet.
+  // Threads left running that have not ended yet. A thread counts as ended once it has closed
+  // its connection; the system sees it go a moment later, when its thread data is freed.
   static int LeftRunning();
+  // The name of every connection's thread, as the system shows it (/proc/PID/task/*/comm).
+  static constexpr const char* kThreadName = "db-connection";
   ConnectionThread(const ConnectionThread&) = delete;
   ConnectionThread& operator=(const ConnectionThread&) = delete;
 

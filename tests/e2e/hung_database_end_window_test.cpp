@@ -34,8 +34,11 @@ class HungDatabaseEnd : public WindowTest, public ::testing::WithParamInterface<
   ~HungDatabaseEnd() override {
     database_.Resume();
     // The threads left with the statements end as the server answers again, before the next
-    // test makes connections of the same names.
+    // test makes connections of the same names, and before the test's process ends (a thread
+    // still ending then would leave its thread data behind).
     EXPECT_TRUE(Until([] { return agentphone::db::ConnectionThread::LeftRunning() == 0; }));
+    EXPECT_TRUE(Until(
+        [] { return ThreadsNamed(agentphone::db::ConnectionThread::kThreadName) == 0; }));
     // The program's loop ended with the window; a turn of it makes new loops run again.
     QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();

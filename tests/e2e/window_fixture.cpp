@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QTest>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "tests/e2e/desk_fixture.h"
 #include "tests/e2e/harness/desk_events.h"
@@ -15,6 +17,17 @@ CallParty FirstParty(const ctisim::Request& r) {
   p.call = f.GetU32();
   p.device = f.GetStr8();
   return p;
+}
+
+int ThreadsNamed(const std::string& name) {
+  int count = 0;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    std::ifstream comm(task.path() / "comm");
+    std::string text;
+    if (std::getline(comm, text) && text == name) ++count;
+  }
+  return count;
 }
 
 WindowTest::WindowTest()

@@ -50,6 +50,10 @@ struct CallParty {
 };
 CallParty FirstParty(const ctisim::Request& r);
 
+// How many threads of this process the system shows with `name` (a thread is shown until it
+// has wholly ended, its thread data freed).
+int ThreadsNamed(const std::string& name);
+
 class WindowTest : public ::testing::Test {
  public:
   // What the window shows: a control's state, a button's picture, the status caption.
