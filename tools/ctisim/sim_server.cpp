@@ -88,23 +88,16 @@ void SimServer::Wake() {
 }
 
 bool SimServer::ListenLocked() {
-  in_addr addr{};
-  ParseLoopback(options_.address, &addr);
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  const int fd = ReservePortLocked();
   if (fd < 0) return false;
-  const int on = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_addr = addr;
-  sa.sin_port = htons(port_);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(fd, 64) != 0) {
+  if (::listen(fd, 64) != 0) {
     const int saved = errno;
     ::close(fd);
     errno = saved;
     return false;
   }
   if (port_ == 0) {  // only the first bind picks the port; listening again reuses it
+    sockaddr_in sa{};
     socklen_t len = sizeof sa;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
     port_ = ntohs(sa.sin_port);
@@ -338,7 +331,9 @@ int SimServer::ReservePortLocked() const {
   sa.sin_addr = addr;
   sa.sin_port = htons(port_);
   if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+    const int saved = errno;
     ::close(fd);
+    errno = saved;
     return -1;
   }
   return fd;

@@ -179,8 +179,8 @@ class SimServer {
   void CloseLocked(int id, bool abortive);
   void AcceptLocked();
   bool ListenLocked();
-  // A socket bound to the server's address and port that does not listen; -1 when it cannot
-  // be bound.
+  // A socket bound to the server's address and port (a port of the system's choosing while
+  // port_ is 0) that does not listen yet; -1, errno set, when it cannot be bound.
   int ReservePortLocked() const;
   void RunOnLoop(std::unique_lock<std::mutex>& lock, std::function<void()> fn);
   void Wake();
