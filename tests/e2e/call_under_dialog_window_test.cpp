@@ -18,17 +18,6 @@ constexpr char kCaller[] = "0212345678";
 
 class CallUnderDialog : public WindowTest {
  protected:
-  // The program's dial-request port: the one it listens on besides the switch and the web server.
-  std::uint16_t DialPortAfterStart(const std::vector<std::uint16_t>& before) {
-    std::uint16_t port = 0;
-    Until([&] {
-      for (std::uint16_t p : ListeningTcpPorts(::getpid())) {
-        if (std::find(before.begin(), before.end(), p) == before.end()) port = p;
-      }
-      return port != 0;
-    });
-    return port;
-  }
 
   // The last agent-state request the switch received.
   std::optional<AgentStateRequest> LastAgentState() const {

@@ -39,17 +39,6 @@ void PrintTo(const UnderDialogCase& c, std::ostream* os) { *os << c.name; }
 class LoggedOutUnderDialog : public WindowTest,
                              public ::testing::WithParamInterface<UnderDialogCase> {
  protected:
-  // The program's dial-request port: the one it listens on besides the switch and the web server.
-  std::uint16_t DialPortAfterStart(const std::vector<std::uint16_t>& before) {
-    std::uint16_t port = 0;
-    Until([&] {
-      for (std::uint16_t p : ListeningTcpPorts(::getpid())) {
-        if (std::find(before.begin(), before.end(), p) == before.end()) port = p;
-      }
-      return port != 0;
-    });
-    return port;
-  }
 
   void LogOut(bool serverDown) {
     if (serverDown) {

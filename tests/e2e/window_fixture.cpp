@@ -2,12 +2,16 @@
 
 #include <QApplication>
 #include <QTest>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "tests/e2e/desk_fixture.h"
 #include "tests/e2e/harness/desk_events.h"
+#include "tests/e2e/harness/process_stats.h"
 
 namespace desk::test {
 
@@ -70,6 +74,17 @@ void WindowTest::StartLoggedIn(int mode, const std::function<void(DeskConfig&)>&
   // a dial) between two events, and one that came before it would find the agent elsewhere.
   ASSERT_TRUE(Until([&] { return Enabled("imgLogIn") && desk_->Trace().Handled(kLoggedOn + mode); }))
       << Report();
+}
+
+std::uint16_t WindowTest::DialPortAfterStart(const std::vector<std::uint16_t>& before) {
+  std::uint16_t port = 0;
+  Until([&] {
+    for (std::uint16_t p : ListeningTcpPorts(::getpid())) {
+      if (std::find(before.begin(), before.end(), p) == before.end()) port = p;
+    }
+    return port != 0;
+  });
+  return port;
 }
 
 bool WindowTest::Until(const std::function<bool()>& probe, std::chrono::milliseconds wait) {
