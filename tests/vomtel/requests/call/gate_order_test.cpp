@@ -129,19 +129,33 @@ TEST_F(GateOrderTest, CloseGoesBeforeTheWaitingCalls) {
   const Timings timings = GateTimings();
   const milliseconds monitorStop = timings.sendWait + timings.ReplyWait(3);
   EXPECT_LE(closeEnd - closeStart, CallHold() + monitorStop + timings.sendWait + kSlack);
+  // At the close every caller was waiting for its turn, holding the gate, or between two calls;
+  // only the caller whose call had just ended can be between, and only one holds the gate (the
+  // one handed the gate at that moment may still be turned away).
   int turnedAway = 0;
+  int underWay = 0;
   for (const Call& call : calls) {
     // At most the other callers' calls are ahead of a call.
     EXPECT_LE(call.end - call.start, CallHold() * kCallers + kSlack);
-    if (call.start < closeStart && call.end > closeStart && call.result == kNoSession) {
-      ++turnedAway;
-      EXPECT_LE(call.end - closeStart, kSlack);
+    if (call.start < closeStart && call.end > closeStart) {
+      if (call.result == kNoSession) {
+        ++turnedAway;
+        EXPECT_LE(call.end - closeStart, kSlack);
+      } else {
+        ++underWay;
+      }
+    }
+    if (call.start >= closeStart) {
+      EXPECT_EQ(call.result, kNoSession);
+      EXPECT_LE(call.end - call.start, kSlack);
     }
     if (call.end < closeStart) {
       EXPECT_EQ(call.result, kTimeout);
     }
   }
-  EXPECT_EQ(turnedAway, kCallers - 1);
+  EXPECT_LE(underWay, 1);
+  EXPECT_GE(turnedAway, kCallers - 2);
+  EXPECT_LE(turnedAway + underWay, kCallers);
   // Both parts of the close went out.
   const std::string log = LogText();
   EXPECT_NE(log.find("vomtelMonitorStop: gate["), std::string::npos);
