@@ -11,6 +11,7 @@
 #include <optional>
 #include <thread>
 
+#include "support/sanitizer_slowdown.h"
 #include "tests/e2e/desk_fixture.h"
 #include "tests/e2e/harness/desk_events.h"
 #include "tests/e2e/stalled_database.h"
@@ -27,11 +28,7 @@ constexpr int kQuerySeconds = 3;
 constexpr milliseconds kCheckInterval{300};
 // Covers checks on both connections, each failing by its time-out and then failing to reopen.
 constexpr milliseconds kStall{3 * kQuerySeconds * 1000};
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int kSlowdown = 3;  // the program runs under a sanitizer
-#else
-constexpr int kSlowdown = 1;
-#endif
+constexpr int kSlowdown = testing_support::kSanitizerSlowdown;
 // The event control fetches every 800 ms: a call shows within that and its handling.
 constexpr milliseconds kShownWithin{1000 * kSlowdown};
 // The program's end, from the signal to the process's end.

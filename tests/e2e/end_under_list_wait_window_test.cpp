@@ -23,6 +23,7 @@
 #include "agentphone/db/db_texts.h"
 #include "agentphone/db/list_tables.h"
 #include "agentphone/db/sql_connection.h"
+#include "support/sanitizer_slowdown.h"
 #include "tests/e2e/desk_fixture.h"
 #include "tests/e2e/stalled_database.h"
 #include "tests/e2e/window_fixture.h"
@@ -32,11 +33,7 @@ namespace {
 
 using agentphone::db::SqlConnection;
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int kSlowdown = 3;  // the program runs under a sanitizer
-#else
-constexpr int kSlowdown = 1;
-#endif
+constexpr int kSlowdown = testing_support::kSanitizerSlowdown;
 // From the signal to the desk's end.
 constexpr qint64 kEndWithinMs = 1500 * kSlowdown;
 

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "agentphone/db/connection_thread.h"
+#include "support/sanitizer_slowdown.h"
 #include "tests/e2e/desk_fixture.h"
 #include "tests/e2e/stalled_database.h"
 #include "tests/e2e/window_fixture.h"
@@ -15,11 +16,7 @@
 namespace desk::test {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int kSlowdown = 3;  // the program runs under a sanitizer
-#else
-constexpr int kSlowdown = 1;
-#endif
+constexpr int kSlowdown = testing_support::kSanitizerSlowdown;
 // From 예 to the desk's end.
 constexpr qint64 kEndWithinMs = 1500 * kSlowdown;
 constexpr int kDriverSeconds = 10;  // the program's default time-outs

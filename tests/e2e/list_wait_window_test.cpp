@@ -13,6 +13,7 @@
 #include "agentphone/core/lists/list_messages.h"
 #include "agentphone/db/list_tables.h"
 #include "agentphone/db/sql_connection.h"
+#include "support/sanitizer_slowdown.h"
 #include "tests/e2e/desk_fixture.h"
 #include "tests/e2e/harness/desk_events.h"
 #include "tests/e2e/stalled_database.h"
@@ -22,11 +23,7 @@ namespace desk::test {
 namespace {
 
 constexpr int kQuerySeconds = 2;
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int kSlowdown = 3;  // the program runs under a sanitizer
-#else
-constexpr int kSlowdown = 1;
-#endif
+constexpr int kSlowdown = testing_support::kSanitizerSlowdown;
 // The event control fetches every 800 ms: a call shows within that and its handling.
 constexpr qint64 kShownWithinMs = 1000 * kSlowdown;
 

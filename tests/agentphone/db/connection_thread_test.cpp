@@ -23,6 +23,7 @@
 #include "agentphone/db/connection_thread.h"
 #include "agentphone/db/list_tables.h"
 #include "agentphone/db/sql_connection.h"
+#include "support/sanitizer_slowdown.h"
 #include "tests/agentphone/db/mariadb_fixture.h"
 
 namespace agentphone::db {
@@ -75,11 +76,7 @@ class TickWatch {
   qint64 longest_ = 0;
 };
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int kSlowdown = 3;  // under a sanitizer
-#else
-constexpr int kSlowdown = 1;
-#endif
+constexpr int kSlowdown = testing_support::kSanitizerSlowdown;
 
 // The shared server's process id, or 0 (the test skipped or failed) when it cannot run.
 pid_t ServerPid() {
