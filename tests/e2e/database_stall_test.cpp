@@ -30,7 +30,9 @@ constexpr milliseconds kCheckInterval{300};
 constexpr milliseconds kStall{3 * kQuerySeconds * 1000};
 constexpr int kSlowdown = testing_support::kSanitizerSlowdown;
 // The event control fetches every 800 ms: a call shows within that and its handling.
-constexpr milliseconds kShownWithin{1000 * kSlowdown};
+constexpr milliseconds kShownWithin{800 + 1000 * kSlowdown};
+// A dial request is answered by the window's loop, with no tick to wait for.
+constexpr milliseconds kAnsweredWithin{1000 * kSlowdown};
 // The program's end, from the signal to the process's end.
 constexpr milliseconds kEndWithin{1500 * kSlowdown};
 
@@ -131,7 +133,7 @@ TEST_F(DatabaseStall, TheWindowShowsCallsAndAnswersDialRequestsWhileTheDatabaseH
   EXPECT_LE(slowestCall, kShownWithin);
   EXPECT_EQ(probe.Lost(), 0);
   EXPECT_GT(probe.Answered(), 0);
-  EXPECT_LE(probe.Longest(), kShownWithin);
+  EXPECT_LE(probe.Longest(), kAnsweredWithin);
   // The checks found the server gone and said so in the log, after the window had gone on.
   EXPECT_TRUE(desk_->Log().WaitForText("Lost connection", kWait)) << Report();
 
@@ -160,8 +162,8 @@ TEST_F(DatabaseStall, TheProgramEndsAtOnceWhileTheChecksHang) {
   }));
   ASSERT_TRUE(server_->WaitForAgentState(kNotReady, kWait)) << Report();
   ASSERT_TRUE(PollUntil([&] { return database_.Connections() >= 2; }, kWait)) << Report();
-  ASSERT_TRUE(database_.Freeze());
-  ASSERT_TRUE(PollUntil([&] { return database_.QuestionsWaiting() >= 2; }, kWait))
+  // The checks come every 300 ms: both wait at the frozen server well within a second.
+  ASSERT_TRUE(database_.FreezeWithQuestionsWaiting(2, milliseconds(3000 * kSlowdown), PollUntil))
       << "the checks did not reach the server\n" << Report();
   const std::size_t logouts = server_->CountAgentStates(kLogout);
 

@@ -85,7 +85,12 @@ TEST_P(HungDatabaseEnd, ClosingTheSoftphoneEndsTheDeskAtOnce) {
     ASSERT_NO_FATAL_FAILURE(Press("cmdCallBack"));  // returns once the loops have ended
     ASSERT_TRUE(sinceYes.isValid()) << "the list did not wait\n" << Report();
   } else {
-    ASSERT_TRUE(Until([&] { return database_.QuestionsWaiting() >= 2; }))
+    // The checks come every 300 ms: both wait at the frozen server well within a second.
+    const auto until = [&](const std::function<bool()>& probe, std::chrono::milliseconds wait) {
+      return Until(probe, wait);
+    };
+    ASSERT_TRUE(database_.FreezeWithQuestionsWaiting(
+        2, std::chrono::milliseconds(3000 * kSlowdown), until))
         << "the checks did not reach the server\n" << Report();
     closeWindow();
   }

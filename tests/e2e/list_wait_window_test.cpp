@@ -25,7 +25,7 @@ namespace {
 constexpr int kQuerySeconds = 2;
 constexpr int kSlowdown = testing_support::kSanitizerSlowdown;
 // The event control fetches every 800 ms: a call shows within that and its handling.
-constexpr qint64 kShownWithinMs = 1000 * kSlowdown;
+constexpr qint64 kShownWithinMs = 800 + 1000 * kSlowdown;
 
 TEST_F(WindowTest, TheCallBackListWaitsForAHungDatabaseWhileCallsStillShow) {
   StalledDatabase database;

@@ -27,6 +27,13 @@ constexpr std::chrono::milliseconds kPrompt{2000};
 // How often the dial requests come while the library waits.
 constexpr std::chrono::milliseconds kAskEvery{50};
 
+// Gone, as a server killed: the link ends and connects are refused. The stopped server keeps its
+// port bound, so that no server of another test, given the port, answers the desk's reconnects.
+void ServerGone(DeskServer& server) {
+  server.Sim().StopListening();
+  server.Sim().DropConnections();
+}
+
 double Ms(std::chrono::nanoseconds d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 TEST_F(DeskTest, ServerGoneDialRequestsAreAnsweredWhileTheLibraryWaits) {
@@ -34,7 +41,7 @@ TEST_F(DeskTest, ServerGoneDialRequestsAreAnsweredWhileTheLibraryWaits) {
   DialClient client;
   ASSERT_TRUE(client.Connect(DialPort(), kWait));
 
-  server_->Sim().Stop();  // gone, as a server killed: the link ends, nothing listens
+  ServerGone(*server_);
   // Requests that dial nothing (a number too short), one every kAskEvery, from the server's end
   // until the desk has heard that the servers are down.
   std::chrono::nanoseconds longest{0};
@@ -81,7 +88,7 @@ bool TickedWhileAFetchWaited(const std::vector<std::string>& trace, std::size_t 
 TEST_F(DeskTest, SigtermWhileTheLibraryWaitsForTheServerEndsTheProgramAtOnce) {
   ASSERT_NO_FATAL_FAILURE(StartLoggedIn());
   const std::size_t from = desk_->Trace().Lines().size();
-  server_->Sim().Stop();
+  ServerGone(*server_);
   // The control's timer ticks on while its fetch waits in the library: the signal comes then.
   const auto deadline = Clock::now() + kWait;
   while (!TickedWhileAFetchWaited(desk_->Trace().Lines(), from)) {

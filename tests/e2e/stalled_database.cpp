@@ -85,6 +85,16 @@ bool StalledDatabase::Freeze() {
   return true;
 }
 
+bool StalledDatabase::FreezeWithQuestionsWaiting(int questions, std::chrono::milliseconds wait,
+                                                 const Until& until, int tries) {
+  for (int i = 0; i < tries; ++i) {
+    Resume();
+    if (!Freeze()) return false;
+    if (until([&] { return QuestionsWaiting() >= questions; }, wait)) return true;
+  }
+  return false;
+}
+
 void StalledDatabase::Resume() {
   if (frozen_ && pid_ > 0) ::kill(pid_, SIGCONT);
   frozen_ = false;

@@ -3,6 +3,8 @@
 // the server with its connections open, as a server that hangs does; SIGCONT lets it go on.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 #include "tests/agentphone/db/mariadb_fixture.h"
@@ -22,6 +24,13 @@ class StalledDatabase {
 
   // Freezes the server; Resume (also run by the destructor) lets it go on.
   bool Freeze();
+  // Freezes the server and waits, through `until` (which runs whatever the caller's events
+  // need), for `questions` questions waiting unread. A freeze that lands while the server
+  // answers a question leaves that one read and unanswered, which nothing here can see: the
+  // server is let go and frozen again, up to `tries` times.
+  using Until = std::function<bool(const std::function<bool()>&, std::chrono::milliseconds)>;
+  bool FreezeWithQuestionsWaiting(int questions, std::chrono::milliseconds wait,
+                                  const Until& until, int tries = 3);
   void Resume();
   ~StalledDatabase() { Resume(); }
 

@@ -107,6 +107,7 @@ TEST(ConnectionThread, AServerThatHangsNeverHoldsTheCallerAndTheStatementGivesUp
   constexpr int kQuerySeconds = 2;
   ConnectionThread connection("hang", ServerSetting(kQuerySeconds));
   EXPECT_EQ(connection.AnswerWait(), std::chrono::seconds(kQuerySeconds));
+  ASSERT_TRUE(connection.Query(lists::CurrentDateQuery()).ok);  // opens the connection
   std::vector<bool> notices;
   connection.SetWaitNotice([&](bool waiting) { notices.push_back(waiting); });
   ASSERT_TRUE(connection.Query(lists::CurrentDateQuery()).ok);
@@ -123,7 +124,7 @@ TEST(ConnectionThread, AServerThatHangsNeverHoldsTheCallerAndTheStatementGivesUp
   ASSERT_TRUE(connection.Post(lists::CurrentDateQuery(), true,
                               [&](const SqlResult& r) { checked = r; }));
   EXPECT_FALSE(connection.Post(lists::CurrentDateQuery(), true, [](const SqlResult&) {}));
-  EXPECT_LT(took.elapsed(), 100);
+  EXPECT_LT(took.elapsed(), 100 * kSlowdown);
 
   // A list's statement: waits, says so, gives up after the query time-out; the caller's
   // events ran meanwhile.
@@ -135,7 +136,7 @@ TEST(ConnectionThread, AServerThatHangsNeverHoldsTheCallerAndTheStatementGivesUp
   EXPECT_GE(waited, kQuerySeconds * 1000 - 100);
   EXPECT_LT(waited, kQuerySeconds * 1000 + 1500);
   EXPECT_EQ(notices, (std::vector<bool>{true, false}));
-  EXPECT_LT(ticks.Longest(), 500ms) << "the caller's events stopped";
+  EXPECT_LT(ticks.Longest(), 500ms * kSlowdown) << "the caller's events stopped";
 
   // The server answers again: the check hears back, and the connection answers (reopened
   // when the hang broke it).
@@ -167,8 +168,11 @@ TEST(ConnectionThread, TheEndClosesTheConnectionAndDoesNotWaitForAServerThatHang
   };
   const int leftBefore = ConnectionThread::LeftRunning();
 
-  // Answering: closed at the server, no thread left.
-  auto answering = std::make_unique<ConnectionThread>("end-answering", ServerSetting(kQuerySeconds));
+  // Answering: closed at the server, no thread left (however long a busy machine takes to run
+  // the thread's close).
+  auto answering = std::make_unique<ConnectionThread>(
+      "end-answering", ServerSetting(kQuerySeconds), std::function<std::string()>{},
+      ConnectionThread::kQuietWait, std::chrono::seconds(10));
   const std::string id = connectionId(*answering);
   ASSERT_FALSE(id.empty());
   ASSERT_TRUE(atServer(id));
