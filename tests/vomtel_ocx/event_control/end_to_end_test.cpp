@@ -255,8 +255,11 @@ TEST_F(EventControlEndToEnd, CallEventsArriveWithTheirFieldsAndServerDownEndsThe
   FinishRun();
   EXPECT_EQ(Text(kCallRefId), "0");
 
-  // The server goes away and stays away: once the library gives the gate up, 999 is fired.
-  sim.Stop();
+  // The server goes away and stays away: once the library gives the gate up, 999 is fired. It
+  // keeps its port bound, so that no server of another test, given the port, answers the
+  // library's reconnects.
+  sim.StopListening();
+  sim.DropConnections();
   ASSERT_TRUE(TickUntil([&] { return !seen_.empty() && seen_.back().kind == 999; }));
   ASSERT_EQ(seen_.size(), 3u);
   EXPECT_EQ(seen_[2].eventKind, "999");
