@@ -2,7 +2,7 @@
 # Installs, with apt-get, whatever the build and the tests need and this machine lacks.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest
-          libbenchmark-dev libssl-dev openssl python3 ccache
+          libbenchmark-dev libssl-dev openssl python3 ccache pkg-config curl
           # the agent program (Qt 6, its SQL drivers, Qt's own translations, the Korean font) and
           # its tests (a virtual display and its screenshots, the ODBC drivers and a database
           # server)
