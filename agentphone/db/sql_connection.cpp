@@ -10,8 +10,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <mutex>
 
@@ -58,13 +56,6 @@ bool MySqlDialect(const std::string& dbms) {
   return dbms.find("MariaDB") != std::string::npos || dbms.find("MySQL") != std::string::npos;
 }
 
-// The longest that the database may keep a statement waiting for a lock, in seconds: the query
-// time-out, as the lists wait for a query.
-int LockWaitSeconds(const lists::ConnectionSetting& setting) {
-  return setting.queryTimeoutSeconds > 0 ? setting.queryTimeoutSeconds
-                                         : lists::kDefaultQueryTimeoutSeconds;
-}
-
 // Statements that bound a MySQL-dialect session's lock waits (rows, and tables and their
 // definitions) by the query time-out, so that a statement kept waiting by another session's
 // lock ends at the database, with the database's own text, and not only at this end while the
@@ -72,22 +63,6 @@ int LockWaitSeconds(const lists::ConnectionSetting& setting) {
 std::vector<std::string> MySqlLockWaitStatements(int seconds) {
   const std::string n = std::to_string(seconds);
   return {"SET SESSION innodb_lock_wait_timeout = " + n, "SET SESSION lock_wait_timeout = " + n};
-}
-
-// Whether an ODBC connection text sets `key` itself (keys compare without case).
-bool NamesKey(const std::string& odbcText, std::string_view key) {
-  std::vector<std::pair<std::string, std::string>> pairs;
-  lists::SplitConnectionText(odbcText, pairs);
-  for (const auto& pair : pairs) {
-    if (pair.first.size() == key.size() &&
-        std::equal(key.begin(), key.end(), pair.first.begin(), [](char a, char b) {
-          return std::toupper(static_cast<unsigned char>(a)) ==
-                 std::toupper(static_cast<unsigned char>(b));
-        })) {
-      return true;
-    }
-  }
-  return false;
 }
 
 // The time-outs of an ODBC driver that are set only in its connection text, by the database
@@ -112,7 +87,7 @@ std::string OdbcTimeouts(const std::string& dbms, const std::string& odbcText, i
   std::string more;
   for (const OdbcTimeout& t : kOdbcTimeouts) {
     const std::string pair = std::string(";") + t.key + "=";
-    if (dbms.find(t.dbms) == std::string::npos || NamesKey(odbcText, t.key) ||
+    if (dbms.find(t.dbms) == std::string::npos || lists::NamesKey(odbcText, t.key) ||
         more.find(pair) != std::string::npos) {
       continue;
     }
@@ -154,6 +129,9 @@ bool SqlConnection::Open(std::string* errorOut) {
   Close();
   const int login = setting_.loginTimeoutSeconds;
   const int query = setting_.queryTimeoutSeconds;
+  // The longest that the database may keep a statement waiting for a lock: the query time-out,
+  // as the lists wait for a query.
+  const int lockWait = lists::QueryTimeoutSeconds(setting_);
   const char* driver = setting_.driver == lists::DbDriver::kSqlite   ? "QSQLITE"
                        : setting_.driver == lists::DbDriver::kMariaDb ? "QMYSQL"
                                                                        : "QODBC";
@@ -165,7 +143,7 @@ bool SqlConnection::Open(std::string* errorOut) {
     case lists::DbDriver::kSqlite:
       db.setDatabaseName(Q(setting_.file.string()));
       db.setConnectOptions(
-          QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(LockWaitSeconds(setting_) * 1000));
+          QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(lockWait * 1000));
       break;
     case lists::DbDriver::kMariaDb:
       db.setHostName(Q(setting_.host));
@@ -198,7 +176,7 @@ bool SqlConnection::Open(std::string* errorOut) {
     // nothing on an equality test): such values go as UTF-8 bytes, turned back into text in
     // the statement.
     textAsBytes_ = mySql;
-    const std::string more = OdbcTimeouts(dbms, setting_.odbcText, LockWaitSeconds(setting_));
+    const std::string more = OdbcTimeouts(dbms, setting_.odbcText, lockWait);
     if (!more.empty()) {
       db.close();
       db.setDatabaseName(Q(setting_.odbcText + more));
@@ -212,7 +190,7 @@ bool SqlConnection::Open(std::string* errorOut) {
   if (mySql) {
     // A server that has no such setting still runs the lists: a write is waited for until it
     // ends, whenever that is.
-    for (const std::string& s : MySqlLockWaitStatements(LockWaitSeconds(setting_))) {
+    for (const std::string& s : MySqlLockWaitStatements(lockWait)) {
       QSqlQuery q(db);
       q.exec(Q(s));
     }
