@@ -65,33 +65,29 @@ std::vector<std::string> MySqlLockWaitStatements(int seconds) {
   return {"SET SESSION innodb_lock_wait_timeout = " + n, "SET SESSION lock_wait_timeout = " + n};
 }
 
+bool SqliteProduct(const std::string& dbms) { return dbms.find("SQLite") != std::string::npos; }
+
 // The time-outs of an ODBC driver that are set only in its connection text, by the database
 // product it reached: without them a statement waits on, as long as the driver's default (the
 // SQLite driver's 100 s for another writer's lock) or for ever (a MariaDB server that stops
 // answering). Each is the query time-out unless the text names it itself.
 struct OdbcTimeout {
-  const char* dbms;  // a part of the product's name
+  bool (*reached)(const std::string& dbms);  // whether the product reached takes the key
   const char* key;
   int perSecond;  // the key's unit in a second
 };
 constexpr OdbcTimeout kOdbcTimeouts[] = {
-    {"SQLite", "Timeout", 1000},
-    {"MariaDB", "READ_TIMEOUT", 1},
-    {"MariaDB", "WRITE_TIMEOUT", 1},
-    {"MySQL", "READ_TIMEOUT", 1},
-    {"MySQL", "WRITE_TIMEOUT", 1},
+    {SqliteProduct, "Timeout", 1000},
+    {MySqlDialect, "READ_TIMEOUT", 1},
+    {MySqlDialect, "WRITE_TIMEOUT", 1},
 };
 
 // What to add to an ODBC connection text (";KEY=VALUE" each), or "".
 std::string OdbcTimeouts(const std::string& dbms, const std::string& odbcText, int seconds) {
   std::string more;
   for (const OdbcTimeout& t : kOdbcTimeouts) {
-    const std::string pair = std::string(";") + t.key + "=";
-    if (dbms.find(t.dbms) == std::string::npos || lists::NamesKey(odbcText, t.key) ||
-        more.find(pair) != std::string::npos) {
-      continue;
-    }
-    more += pair + std::to_string(seconds * t.perSecond);
+    if (!t.reached(dbms) || lists::NamesKey(odbcText, t.key)) continue;
+    more += std::string(";") + t.key + "=" + std::to_string(seconds * t.perSecond);
   }
   return more;
 }
