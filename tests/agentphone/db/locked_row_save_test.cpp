@@ -22,7 +22,7 @@
 #include "agentphone/db/connection_thread.h"
 #include "agentphone/db/list_tables.h"
 #include "agentphone/db/sql_connection.h"
-#include "tests/agentphone/db/mariadb_fixture.h"
+#include "tests/agentphone/db/database_support.h"
 #include "tests/agentphone/lists/list_fakes.h"
 
 namespace agentphone::db {
@@ -62,21 +62,9 @@ class LockedRowSave : public ::testing::TestWithParam<Case> {
     const Backend b = GetParam().backend;
     std::string adminText, saveText;
     if (IsMariaDb(b)) {
-      auto& server = testing::SharedMariaDb();
-      server.EnsureStarted();
-      if (!server.running) {
-        if (testing::MariaDbRequired()) FAIL() << server.reason;
-        GTEST_SKIP() << server.reason;
-      }
-      const std::string port = std::to_string(server.port);
-      {
-        SqlConnection root("root", ParseConnectionSetting(
-                                       "MARIADB=127.0.0.1;PORT=" + port + ";UID=root;PWD=", {}));
-        std::string error;
-        ASSERT_TRUE(root.Open(&error)) << error;
-        ASSERT_TRUE(root.Execute({"DROP DATABASE IF EXISTS locked_save", {}}).ok);
-        ASSERT_TRUE(root.Execute({"CREATE DATABASE locked_save CHARACTER SET utf8mb4", {}}).ok);
-      }
+      REQUIRE_MARIADB();
+      const std::string port = std::to_string(testing::SharedMariaDb().port);
+      ASSERT_NO_FATAL_FAILURE(testing::FreshDatabase("locked_save"));
       adminText = "MARIADB=127.0.0.1;PORT=" + port + ";DATABASE=locked_save;UID=root;PWD=";
       saveText = b == Backend::kMariaDbNative
                      ? adminText
