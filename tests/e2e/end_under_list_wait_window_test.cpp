@@ -54,9 +54,7 @@ class EndUnderListWait : public WindowTest, public ::testing::WithParamInterface
     // The threads left with the statements end as the server answers again, before the next
     // test makes connections of the same names, and before the test's process ends (a thread
     // still ending then would leave its thread data behind).
-    EXPECT_TRUE(Until([] { return agentphone::db::ConnectionThread::LeftRunning() == 0; }));
-    EXPECT_TRUE(Until(
-        [] { return ThreadsNamed(agentphone::db::ConnectionThread::kThreadName) == 0; }));
+    ExpectConnectionThreadsEnded();
     holder_.reset();
     admin_.reset();
   }
