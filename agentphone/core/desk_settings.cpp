@@ -73,9 +73,4 @@ void DeskSettings::Override(std::string_view key, std::string_view value) {
   overrides_[std::string(key)] = Trim(value);
 }
 
-bool DeskSettings::Overridden(std::string_view key) const {
-  const auto it = overrides_.find(key);
-  return it != overrides_.end() && !it->second.empty();
-}
-
 }  // namespace agentphone

@@ -56,8 +56,6 @@ class DeskSettings {
   std::string Get(std::string_view key) const;
 
   void Override(std::string_view key, std::string_view value);
-  // True when the command line gave the key a value (not an empty one).
-  bool Overridden(std::string_view key) const;
 
  private:
   std::map<std::string, std::string, std::less<>> file_;

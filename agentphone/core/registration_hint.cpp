@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 #include <limits.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include "vomcom/automation.h"
 
@@ -23,8 +22,7 @@ std::string RuntimeFolder() {
 // The file's full path when it exists, else the fallback.
 std::string Existing(const std::string& path, const char* fallback) {
   char real[PATH_MAX];
-  return !path.empty() && realpath(path.c_str(), real) && access(real, F_OK) == 0 ? real
-                                                                                 : fallback;
+  return !path.empty() && realpath(path.c_str(), real) ? real : fallback;
 }
 
 }  // namespace

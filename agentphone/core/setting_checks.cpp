@@ -35,7 +35,7 @@ bool GivenOnCommandLine(const StartOptions& options, std::string_view key) {
 std::optional<long long> WholeNumberIn(std::string_view text, long long low, long long high) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  if (text.empty() || text.front() == '+') return std::nullopt;
+  if (text.empty()) return std::nullopt;
   long long value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;

@@ -45,12 +45,6 @@ namespace {
 std::atomic<bool> g_anyLeft{false};
 std::atomic<int> g_leftRunning{0};
 
-std::chrono::milliseconds AnswerWaitOf(const lists::ConnectionSetting& setting) {
-  const int seconds = setting.queryTimeoutSeconds > 0 ? setting.queryTimeoutSeconds
-                                                      : lists::kDefaultQueryTimeoutSeconds;
-  return std::chrono::seconds(seconds);
-}
-
 }  // namespace
 
 ConnectionThread::ConnectionThread(std::string name, lists::ConnectionSetting setting,
@@ -61,7 +55,7 @@ ConnectionThread::ConnectionThread(std::string name, lists::ConnectionSetting se
       setting_(std::move(setting)),
       today_(std::move(today)),
       quietWait_(quietWait),
-      answerWait_(AnswerWaitOf(setting_)),
+      answerWait_(std::chrono::seconds(lists::QueryTimeoutSeconds(setting_))),
       endWait_(endWait),
       answers_(std::make_unique<QObject>()),
       owner_(std::make_shared<Owner>()),

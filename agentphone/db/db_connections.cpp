@@ -1,6 +1,5 @@
 #include "agentphone/db/db_connections.h"
 
-#include <cctype>
 #include <mutex>
 
 #include "agentphone/core/lists/list_date.h"
@@ -8,26 +7,11 @@
 namespace agentphone::db {
 namespace {
 
-bool Names(const std::vector<std::pair<std::string, std::string>>& pairs, std::string_view key) {
-  for (const auto& pair : pairs) {
-    const std::string& k = pair.first;
-    if (k.size() != key.size()) continue;
-    bool same = true;
-    for (size_t i = 0; i < k.size() && same; ++i) {
-      same = std::toupper(static_cast<unsigned char>(k[i])) == key[i];
-    }
-    if (same) return true;
-  }
-  return false;
-}
-
 lists::ConnectionSetting Setting(const std::string& text, const std::filesystem::path& deskFolder,
                                  DbTimeouts timeouts) {
   lists::ConnectionSetting s = lists::ParseConnectionSetting(text, deskFolder);
-  std::vector<std::pair<std::string, std::string>> pairs;
-  lists::SplitConnectionText(text, pairs);
-  if (!Names(pairs, "LOGIN_TIMEOUT")) s.loginTimeoutSeconds = timeouts.loginSeconds;
-  if (!Names(pairs, "QUERY_TIMEOUT")) s.queryTimeoutSeconds = timeouts.querySeconds;
+  if (!lists::NamesKey(text, "LOGIN_TIMEOUT")) s.loginTimeoutSeconds = timeouts.loginSeconds;
+  if (!lists::NamesKey(text, "QUERY_TIMEOUT")) s.queryTimeoutSeconds = timeouts.querySeconds;
   return s;
 }
 

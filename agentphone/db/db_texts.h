@@ -8,7 +8,8 @@
 
 namespace agentphone::db {
 
-// A statement given up before the database began it: it never runs.
+// A statement not answered within the query time-out: one the database had not begun never
+// runs; one it had begun goes on, and its answer goes to the log.
 inline std::string NoAnswerText(std::chrono::seconds wait) {
   return "DB가 " + std::to_string(wait.count()) + "초 안에 응답하지 않았습니다.";
 }

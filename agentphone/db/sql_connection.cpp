@@ -10,8 +10,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <mutex>
 
@@ -58,13 +56,6 @@ bool MySqlDialect(const std::string& dbms) {
   return dbms.find("MariaDB") != std::string::npos || dbms.find("MySQL") != std::string::npos;
 }
 
-// The longest that the database may keep a statement waiting for a lock, in seconds: the query
-// time-out, as the lists wait for a query.
-int LockWaitSeconds(const lists::ConnectionSetting& setting) {
-  return setting.queryTimeoutSeconds > 0 ? setting.queryTimeoutSeconds
-                                         : lists::kDefaultQueryTimeoutSeconds;
-}
-
 // Statements that bound a MySQL-dialect session's lock waits (rows, and tables and their
 // definitions) by the query time-out, so that a statement kept waiting by another session's
 // lock ends at the database, with the database's own text, and not only at this end while the
@@ -74,49 +65,29 @@ std::vector<std::string> MySqlLockWaitStatements(int seconds) {
   return {"SET SESSION innodb_lock_wait_timeout = " + n, "SET SESSION lock_wait_timeout = " + n};
 }
 
-// Whether an ODBC connection text sets `key` itself (keys compare without case).
-bool NamesKey(const std::string& odbcText, std::string_view key) {
-  std::vector<std::pair<std::string, std::string>> pairs;
-  lists::SplitConnectionText(odbcText, pairs);
-  for (const auto& pair : pairs) {
-    if (pair.first.size() == key.size() &&
-        std::equal(key.begin(), key.end(), pair.first.begin(), [](char a, char b) {
-          return std::toupper(static_cast<unsigned char>(a)) ==
-                 std::toupper(static_cast<unsigned char>(b));
-        })) {
-      return true;
-    }
-  }
-  return false;
-}
+bool SqliteProduct(const std::string& dbms) { return dbms.find("SQLite") != std::string::npos; }
 
 // The time-outs of an ODBC driver that are set only in its connection text, by the database
 // product it reached: without them a statement waits on, as long as the driver's default (the
 // SQLite driver's 100 s for another writer's lock) or for ever (a MariaDB server that stops
 // answering). Each is the query time-out unless the text names it itself.
 struct OdbcTimeout {
-  const char* dbms;  // a part of the product's name
+  bool (*reached)(const std::string& dbms);  // whether the product reached takes the key
   const char* key;
   int perSecond;  // the key's unit in a second
 };
 constexpr OdbcTimeout kOdbcTimeouts[] = {
-    {"SQLite", "Timeout", 1000},
-    {"MariaDB", "READ_TIMEOUT", 1},
-    {"MariaDB", "WRITE_TIMEOUT", 1},
-    {"MySQL", "READ_TIMEOUT", 1},
-    {"MySQL", "WRITE_TIMEOUT", 1},
+    {SqliteProduct, "Timeout", 1000},
+    {MySqlDialect, "READ_TIMEOUT", 1},
+    {MySqlDialect, "WRITE_TIMEOUT", 1},
 };
 
 // What to add to an ODBC connection text (";KEY=VALUE" each), or "".
 std::string OdbcTimeouts(const std::string& dbms, const std::string& odbcText, int seconds) {
   std::string more;
   for (const OdbcTimeout& t : kOdbcTimeouts) {
-    const std::string pair = std::string(";") + t.key + "=";
-    if (dbms.find(t.dbms) == std::string::npos || NamesKey(odbcText, t.key) ||
-        more.find(pair) != std::string::npos) {
-      continue;
-    }
-    more += pair + std::to_string(seconds * t.perSecond);
+    if (!t.reached(dbms) || lists::NamesKey(odbcText, t.key)) continue;
+    more += std::string(";") + t.key + "=" + std::to_string(seconds * t.perSecond);
   }
   return more;
 }
@@ -154,6 +125,9 @@ bool SqlConnection::Open(std::string* errorOut) {
   Close();
   const int login = setting_.loginTimeoutSeconds;
   const int query = setting_.queryTimeoutSeconds;
+  // The longest that the database may keep a statement waiting for a lock: the query time-out,
+  // as the lists wait for a query.
+  const int lockWait = lists::QueryTimeoutSeconds(setting_);
   const char* driver = setting_.driver == lists::DbDriver::kSqlite   ? "QSQLITE"
                        : setting_.driver == lists::DbDriver::kMariaDb ? "QMYSQL"
                                                                        : "QODBC";
@@ -165,7 +139,7 @@ bool SqlConnection::Open(std::string* errorOut) {
     case lists::DbDriver::kSqlite:
       db.setDatabaseName(Q(setting_.file.string()));
       db.setConnectOptions(
-          QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(LockWaitSeconds(setting_) * 1000));
+          QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(lockWait * 1000));
       break;
     case lists::DbDriver::kMariaDb:
       db.setHostName(Q(setting_.host));
@@ -198,7 +172,7 @@ bool SqlConnection::Open(std::string* errorOut) {
     // nothing on an equality test): such values go as UTF-8 bytes, turned back into text in
     // the statement.
     textAsBytes_ = mySql;
-    const std::string more = OdbcTimeouts(dbms, setting_.odbcText, LockWaitSeconds(setting_));
+    const std::string more = OdbcTimeouts(dbms, setting_.odbcText, lockWait);
     if (!more.empty()) {
       db.close();
       db.setDatabaseName(Q(setting_.odbcText + more));
@@ -212,7 +186,7 @@ bool SqlConnection::Open(std::string* errorOut) {
   if (mySql) {
     // A server that has no such setting still runs the lists: a write is waited for until it
     // ends, whenever that is.
-    for (const std::string& s : MySqlLockWaitStatements(LockWaitSeconds(setting_))) {
+    for (const std::string& s : MySqlLockWaitStatements(lockWait)) {
       QSqlQuery q(db);
       q.exec(Q(s));
     }

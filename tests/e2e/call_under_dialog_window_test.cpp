@@ -5,7 +5,6 @@
 // nothing.
 #include <QRadioButton>
 #include <QTest>
-#include <algorithm>
 
 #include "tests/e2e/desk_fixture.h"
 #include "tests/e2e/harness/process_stats.h"

@@ -42,6 +42,22 @@ class DatabaseStall : public DeskTest {
     database_.Resume();
     DeskTest::TearDown();
   }
+
+  // Starts the desk with both lists on the database (its time-outs `seconds`, its checks every
+  // kCheckInterval) and waits until the agent is not ready and both connections are open at
+  // the server.
+  void StartOnDatabase(int seconds) {
+    const std::string db = database_.ConnectionText(seconds, seconds);
+    ASSERT_NO_FATAL_FAILURE(StartDesk([&](DeskConfig& config) {
+      config.database = true;
+      config.callbackDb = db;
+      config.statsDb = db;
+      config.dbCheckMs = static_cast<int>(kCheckInterval.count());
+    }));
+    ASSERT_TRUE(server_->WaitForAgentState(kNotReady, kWait)) << Report();
+    ASSERT_TRUE(PollUntil([&] { return database_.Connections() >= 2; }, kWait)) << Report();
+  }
+
   StalledDatabase database_;
 };
 
@@ -88,16 +104,8 @@ class DialProbe {
 
 TEST_F(DatabaseStall, TheWindowShowsCallsAndAnswersDialRequestsWhileTheDatabaseHangs) {
   DESK_REQUIRE_MARIADB(database_);
-  const std::string db = database_.ConnectionText(kQuerySeconds, kQuerySeconds);
-  ASSERT_NO_FATAL_FAILURE(StartDesk([&](DeskConfig& config) {
-    config.database = true;
-    config.callbackDb = db;
-    config.statsDb = db;
-    config.dbCheckMs = static_cast<int>(kCheckInterval.count());
-  }));
-  ASSERT_TRUE(server_->WaitForAgentState(kNotReady, kWait)) << Report();
   // Both connections are open at the server before it hangs.
-  ASSERT_TRUE(PollUntil([&] { return database_.Connections() >= 2; }, kWait)) << Report();
+  ASSERT_NO_FATAL_FAILURE(StartOnDatabase(kQuerySeconds));
 
   // One call offered and shown; the time until the window showed it.
   int calls = 0;
@@ -153,15 +161,7 @@ TEST_F(DatabaseStall, TheWindowShowsCallsAndAnswersDialRequestsWhileTheDatabaseH
 TEST_F(DatabaseStall, TheProgramEndsAtOnceWhileTheChecksHang) {
   DESK_REQUIRE_MARIADB(database_);
   constexpr int kDriverSeconds = 10;  // the program's default time-outs
-  const std::string db = database_.ConnectionText(kDriverSeconds, kDriverSeconds);
-  ASSERT_NO_FATAL_FAILURE(StartDesk([&](DeskConfig& config) {
-    config.database = true;
-    config.callbackDb = db;
-    config.statsDb = db;
-    config.dbCheckMs = static_cast<int>(kCheckInterval.count());
-  }));
-  ASSERT_TRUE(server_->WaitForAgentState(kNotReady, kWait)) << Report();
-  ASSERT_TRUE(PollUntil([&] { return database_.Connections() >= 2; }, kWait)) << Report();
+  ASSERT_NO_FATAL_FAILURE(StartOnDatabase(kDriverSeconds));
   // The checks come every 300 ms: both wait at the frozen server well within a second.
   ASSERT_TRUE(database_.FreezeWithQuestionsWaiting(2, milliseconds(3000 * kSlowdown), PollUntil))
       << "the checks did not reach the server\n" << Report();

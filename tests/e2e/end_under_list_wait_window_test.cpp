@@ -11,8 +11,6 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -24,6 +22,7 @@
 #include "agentphone/db/list_tables.h"
 #include "agentphone/db/sql_connection.h"
 #include "support/sanitizer_slowdown.h"
+#include "tests/agentphone/db/database_support.h"
 #include "tests/e2e/desk_fixture.h"
 #include "tests/e2e/stalled_database.h"
 #include "tests/e2e/window_fixture.h"
@@ -51,13 +50,11 @@ class EndUnderListWait : public WindowTest, public ::testing::WithParamInterface
  protected:
   ~EndUnderListWait() override {
     database_.Resume();
-    Release();
+    lock_.Release();
     // The threads left with the statements end as the server answers again, before the next
     // test makes connections of the same names, and before the test's process ends (a thread
     // still ending then would leave its thread data behind).
-    EXPECT_TRUE(Until([] { return agentphone::db::ConnectionThread::LeftRunning() == 0; }));
-    EXPECT_TRUE(Until(
-        [] { return ThreadsNamed(agentphone::db::ConnectionThread::kThreadName) == 0; }));
+    ExpectConnectionThreadsEnded();
     holder_.reset();
     admin_.reset();
   }
@@ -83,21 +80,6 @@ class EndUnderListWait : public WindowTest, public ::testing::WithParamInterface
                     .ok);
   }
 
-  // Another session: a transaction that has written the request's row and is left open.
-  void Hold() {
-    QSqlDatabase db = QSqlDatabase::database(QStringLiteral("end-holder"), false);
-    ASSERT_TRUE(db.transaction());
-    QSqlQuery q(db);
-    ASSERT_TRUE(q.exec(QStringLiteral("UPDATE Data_CallBack SET CallBack_Data03 = '1201' "
-                                      "WHERE CallBack_Code = 'CB0100'")));
-    held_ = true;
-  }
-  void Release() {
-    if (!held_) return;
-    held_ = false;
-    QSqlDatabase::database(QStringLiteral("end-holder"), false).rollback();
-  }
-
   // The request's attempts and outcome as the database holds them.
   std::pair<std::string, std::string> Stored() {
     const agentphone::lists::SqlResult r = admin_->Query(
@@ -109,7 +91,10 @@ class EndUnderListWait : public WindowTest, public ::testing::WithParamInterface
 
   StalledDatabase database_;
   std::unique_ptr<SqlConnection> admin_, holder_;
-  bool held_ = false;
+  // Another session: a transaction that has written the request's row and is left open.
+  agentphone::db::testing::RowLockHolder lock_{
+      QStringLiteral("end-holder"), QStringLiteral("UPDATE Data_CallBack SET CallBack_Data03 = "
+                                                   "'1201' WHERE CallBack_Code = 'CB0100'")};
 };
 
 TEST_P(EndUnderListWait, TheProgramsEndDoesNotWaitForTheDatabase) {
@@ -128,7 +113,7 @@ TEST_P(EndUnderListWait, TheProgramsEndDoesNotWaitForTheDatabase) {
   ASSERT_TRUE(Until([&] { return Enabled("cmdCallBack"); })) << Report();
   ASSERT_TRUE(Until([&] { return database_.Connections() >= 4; })) << Report();
   if (c.save && c.holds == Holds::kRowLock) {
-    ASSERT_NO_FATAL_FAILURE(Hold());
+    ASSERT_NO_FATAL_FAILURE(lock_.Hold());
   }
   if (!c.save) {
     ASSERT_TRUE(database_.Freeze());
@@ -214,7 +199,7 @@ TEST_P(EndUnderListWait, TheProgramsEndDoesNotWaitForTheDatabase) {
   // a whole (it runs in a transaction of its own). Here the thread left with it lives on and
   // commits it; in the program the connection goes with the process and the database undoes it.
   database_.Resume();
-  Release();
+  lock_.Release();
   ASSERT_TRUE(Until([] { return agentphone::db::ConnectionThread::LeftRunning() == 0; }));
   const auto [attempts, outcome] = Stored();
   std::cout << "[ measured ] " << c.name << ": the row after the lock went: attempts "

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QTimer>
 
-#include "agentphone/db/connection_thread.h"
 #include "support/sanitizer_slowdown.h"
 #include "tests/e2e/desk_fixture.h"
 #include "tests/e2e/stalled_database.h"
@@ -33,9 +32,7 @@ class HungDatabaseEnd : public WindowTest, public ::testing::WithParamInterface<
     // The threads left with the statements end as the server answers again, before the next
     // test makes connections of the same names, and before the test's process ends (a thread
     // still ending then would leave its thread data behind).
-    EXPECT_TRUE(Until([] { return agentphone::db::ConnectionThread::LeftRunning() == 0; }));
-    EXPECT_TRUE(Until(
-        [] { return ThreadsNamed(agentphone::db::ConnectionThread::kThreadName) == 0; }));
+    ExpectConnectionThreadsEnded();
     // The program's loop ended with the window; a turn of it makes new loops run again.
     QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();

@@ -3,7 +3,6 @@
 // agent then confirms the dialog, the window stays logged out and nothing is dialled or asked of
 // the switch, and a desk program's dial request is answered "logged out".
 #include <QLineEdit>
-#include <algorithm>
 #include <QRadioButton>
 #include <QTest>
 

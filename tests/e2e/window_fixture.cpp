@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "agentphone/db/connection_thread.h"
 #include "tests/e2e/desk_fixture.h"
 #include "tests/e2e/harness/desk_events.h"
 #include "tests/e2e/harness/process_stats.h"
@@ -74,6 +75,12 @@ void WindowTest::StartLoggedIn(int mode, const std::function<void(DeskConfig&)>&
   // a dial) between two events, and one that came before it would find the agent elsewhere.
   ASSERT_TRUE(Until([&] { return Enabled("imgLogIn") && desk_->Trace().Handled(kLoggedOn + mode); }))
       << Report();
+}
+
+void WindowTest::ExpectConnectionThreadsEnded() {
+  EXPECT_TRUE(Until([] { return agentphone::db::ConnectionThread::LeftRunning() == 0; }));
+  EXPECT_TRUE(
+      Until([] { return ThreadsNamed(agentphone::db::ConnectionThread::kThreadName) == 0; }));
 }
 
 std::uint16_t WindowTest::DialPortAfterStart(const std::vector<std::uint16_t>& before) {

@@ -74,6 +74,9 @@ class WindowTest : public ::testing::Test {
   // Runs the event loop until `probe` holds; false after the wait.
   bool Until(const std::function<bool()>& probe,
              std::chrono::milliseconds wait = kWindowWait);
+  // Runs the event loop until no connection thread left running at an end is still at its
+  // statement, and then until the system shows none of them (a test's failure otherwise).
+  void ExpectConnectionThreadsEnded();
   // The program's dial-request port: the one it listens on besides those in `before` (the
   // switch's and the web server's).
   std::uint16_t DialPortAfterStart(const std::vector<std::uint16_t>& before);

@@ -82,6 +82,20 @@ bool SplitConnectionText(std::string_view text,
   return true;
 }
 
+bool NamesKey(std::string_view text, std::string_view key) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  SplitConnectionText(text, pairs);
+  for (const auto& pair : pairs) {
+    if (Upper(pair.first) == Upper(key)) return true;
+  }
+  return false;
+}
+
+int QueryTimeoutSeconds(const ConnectionSetting& setting) {
+  return setting.queryTimeoutSeconds > 0 ? setting.queryTimeoutSeconds
+                                         : kDefaultQueryTimeoutSeconds;
+}
+
 ConnectionSetting ParseConnectionSetting(std::string_view text,
                                          const std::filesystem::path& deskFolder) {
   ConnectionSetting s;

@@ -48,4 +48,12 @@ ConnectionSetting ParseConnectionSetting(std::string_view text,
 bool SplitConnectionText(std::string_view text,
                          std::vector<std::pair<std::string, std::string>>& pairs);
 
+// Whether a connection text sets `key` itself (keys compare without case; the pairs before a
+// brace left open count).
+bool NamesKey(std::string_view text, std::string_view key);
+
+// The query time-out in seconds, 0 meaning the default: how long an answer is waited for, and
+// how long the database may keep a statement waiting for a lock.
+int QueryTimeoutSeconds(const ConnectionSetting& setting);
+
 }  // namespace agentphone::lists

@@ -24,7 +24,7 @@
 #include "agentphone/db/list_tables.h"
 #include "agentphone/db/sql_connection.h"
 #include "support/sanitizer_slowdown.h"
-#include "tests/agentphone/db/mariadb_fixture.h"
+#include "tests/agentphone/db/database_support.h"
 
 namespace agentphone::db {
 namespace {
@@ -78,22 +78,18 @@ class TickWatch {
 
 constexpr int kSlowdown = testing_support::kSanitizerSlowdown;
 
-// The shared server's process id, or 0 (the test skipped or failed) when it cannot run.
+// The running shared server's process id, or 0 when its file does not give it.
 pid_t ServerPid() {
-  auto& server = testing::SharedMariaDb();
-  server.EnsureStarted();
-  if (!server.running) return 0;
   pid_t pid = 0;
-  std::ifstream(server.dir + "/server.pid") >> pid;
+  std::ifstream(testing::SharedMariaDb().dir + "/server.pid") >> pid;
   return pid;
 }
 
-#define REQUIRE_SERVER(pid)                                                          \
-  const pid_t pid = ServerPid();                                                     \
-  if (pid <= 0) {                                                                    \
-    if (testing::MariaDbRequired()) FAIL() << testing::SharedMariaDb().reason;       \
-    GTEST_SKIP() << testing::SharedMariaDb().reason;                                 \
-  }
+// The shared server started (or the test skipped or failed) and its process id as `pid`.
+#define REQUIRE_SERVER(pid)      \
+  REQUIRE_MARIADB();             \
+  const pid_t pid = ServerPid(); \
+  ASSERT_GT(pid, 0)
 
 lists::ConnectionSetting ServerSetting(int querySeconds) {
   return lists::ParseConnectionSetting(
@@ -209,22 +205,13 @@ TEST(ConnectionThread, TheEndClosesTheConnectionAndDoesNotWaitForAServerThatHang
 
 TEST(ConnectionThread, AWriteWhoseAnswerIsLostWithAFrozenServerIsNotCarriedOutLater) {
   constexpr std::chrono::seconds kGiveUp{60};
-  auto& server = testing::SharedMariaDb();
-  server.EnsureStarted();
-  if (!server.running) {
-    if (testing::MariaDbRequired()) FAIL() << server.reason;
-    GTEST_SKIP() << server.reason;
-  }
-  pid_t pid = 0;
-  std::ifstream(server.dir + "/server.pid") >> pid;
-  ASSERT_GT(pid, 0);
-  const std::string port = std::to_string(server.port);
+  REQUIRE_SERVER(pid);
+  const std::string port = std::to_string(testing::SharedMariaDb().port);
   const std::string root = "MARIADB=127.0.0.1;PORT=" + port + ";UID=root;PWD=";
+  ASSERT_NO_FATAL_FAILURE(testing::FreshDatabase("frozen_save"));
   SqlConnection admin("frozen-admin", lists::ParseConnectionSetting(root, {}));
   std::string error;
   ASSERT_TRUE(admin.Open(&error)) << error;
-  ASSERT_TRUE(admin.Execute({"DROP DATABASE IF EXISTS frozen_save", {}}).ok);
-  ASSERT_TRUE(admin.Execute({"CREATE DATABASE frozen_save CHARACTER SET utf8mb4", {}}).ok);
   for (const std::string& s : ListTableStatements(Dialect::kMySql)) {
     ASSERT_TRUE(admin.Execute({"USE frozen_save", {}}).ok);
     ASSERT_TRUE(admin.Execute({s, {}}).ok) << s;

@@ -17,7 +17,7 @@
 #include "agentphone/core/lists/list_messages.h"
 #include "agentphone/db/list_tables.h"
 #include "agentphone/db/sql_connection.h"
-#include "tests/agentphone/db/mariadb_fixture.h"
+#include "tests/agentphone/db/database_support.h"
 #include "tests/agentphone/lists/list_fakes.h"
 
 namespace agentphone::db {
@@ -65,22 +65,9 @@ class ListDatabaseTest : public ::testing::TestWithParam<Backend> {
     const Backend b = GetParam();
     std::string listText;
     if (IsMariaDb(b)) {
-      auto& server = testing::SharedMariaDb();
-      server.EnsureStarted();
-      if (!server.running) {
-        if (testing::MariaDbRequired()) FAIL() << server.reason;
-        GTEST_SKIP() << server.reason;
-      }
-      const std::string port = std::to_string(server.port);
-      {
-        SqlConnection root("root", ParseConnectionSetting("MARIADB=127.0.0.1;PORT=" + port +
-                                                              ";UID=root;PWD=",
-                                                          folder_.path()));
-        std::string error;
-        ASSERT_TRUE(root.Open(&error)) << error;
-        ASSERT_TRUE(root.Execute({"DROP DATABASE IF EXISTS lists_test", {}}).ok);
-        ASSERT_TRUE(root.Execute({"CREATE DATABASE lists_test CHARACTER SET utf8mb4", {}}).ok);
-      }
+      REQUIRE_MARIADB();
+      const std::string port = std::to_string(testing::SharedMariaDb().port);
+      ASSERT_NO_FATAL_FAILURE(testing::FreshDatabase(kDatabase));
       admin_ = std::make_unique<SqlConnection>(
           "admin", ParseConnectionSetting("MARIADB=127.0.0.1;PORT=" + port + ";DATABASE=" +
                                               kDatabase + ";UID=root;PWD=",

@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTimer>
 #include <chrono>
 #include <filesystem>
@@ -22,7 +20,7 @@
 #include "agentphone/db/connection_thread.h"
 #include "agentphone/db/list_tables.h"
 #include "agentphone/db/sql_connection.h"
-#include "tests/agentphone/db/mariadb_fixture.h"
+#include "tests/agentphone/db/database_support.h"
 #include "tests/agentphone/lists/list_fakes.h"
 
 namespace agentphone::db {
@@ -62,21 +60,9 @@ class LockedRowSave : public ::testing::TestWithParam<Case> {
     const Backend b = GetParam().backend;
     std::string adminText, saveText;
     if (IsMariaDb(b)) {
-      auto& server = testing::SharedMariaDb();
-      server.EnsureStarted();
-      if (!server.running) {
-        if (testing::MariaDbRequired()) FAIL() << server.reason;
-        GTEST_SKIP() << server.reason;
-      }
-      const std::string port = std::to_string(server.port);
-      {
-        SqlConnection root("root", ParseConnectionSetting(
-                                       "MARIADB=127.0.0.1;PORT=" + port + ";UID=root;PWD=", {}));
-        std::string error;
-        ASSERT_TRUE(root.Open(&error)) << error;
-        ASSERT_TRUE(root.Execute({"DROP DATABASE IF EXISTS locked_save", {}}).ok);
-        ASSERT_TRUE(root.Execute({"CREATE DATABASE locked_save CHARACTER SET utf8mb4", {}}).ok);
-      }
+      REQUIRE_MARIADB();
+      const std::string port = std::to_string(testing::SharedMariaDb().port);
+      ASSERT_NO_FATAL_FAILURE(testing::FreshDatabase("locked_save"));
       adminText = "MARIADB=127.0.0.1;PORT=" + port + ";DATABASE=locked_save;UID=root;PWD=";
       saveText = b == Backend::kMariaDbNative
                      ? adminText
@@ -106,28 +92,13 @@ class LockedRowSave : public ::testing::TestWithParam<Case> {
   }
 
   void TearDown() override {
-    Release();
+    lock_.Release();
     list_.reset();
     save_.reset();
     holder_.reset();
     admin_.reset();
     std::error_code ec;
     if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
-  }
-
-  // The other session: a transaction that has written the request's row and is left open.
-  void Hold() {
-    QSqlDatabase db = QSqlDatabase::database(QStringLiteral("holder"), false);
-    ASSERT_TRUE(db.transaction());
-    QSqlQuery q(db);
-    ASSERT_TRUE(q.exec(QStringLiteral("UPDATE Data_CallBack SET CallBack_Data03 = '1201' "
-                                      "WHERE CallBack_Code = 'CB0001'")));
-    held_ = true;
-  }
-  void Release() {
-    if (!held_) return;
-    held_ = false;
-    QSqlDatabase::database(QStringLiteral("holder"), false).rollback();
   }
 
   // The request's attempts and outcome as the database holds them.
@@ -147,7 +118,10 @@ class LockedRowSave : public ::testing::TestWithParam<Case> {
   FakePhone phone_;
   FakeDialogs dialogs_;
   ManualClock clock_{{2026, 3, 4, 10, 0, 0}};
-  bool held_ = false;
+  // The other session: a transaction that has written the request's row and is left open.
+  testing::RowLockHolder lock_{QStringLiteral("holder"),
+                               QStringLiteral("UPDATE Data_CallBack SET CallBack_Data03 = '1201' "
+                                              "WHERE CallBack_Code = 'CB0001'")};
 };
 
 TEST_P(LockedRowSave, WhatTheAgentIsToldIsWhatTheDatabaseHoldsOnceTheLockHasGone) {
@@ -160,11 +134,11 @@ TEST_P(LockedRowSave, WhatTheAgentIsToldIsWhatTheDatabaseHoldsOnceTheLockHasGone
 
   std::vector<std::string> late;
   save_->SetLog([&late](std::string_view text) { late.emplace_back(text); });
-  ASSERT_NO_FATAL_FAILURE(Hold());
+  ASSERT_NO_FATAL_FAILURE(lock_.Hold());
   const LockGoes goes = GetParam().goes;
   if (goes == LockGoes::kWhileTheSaveWaits) {
     save_->SetWaitNotice([this](bool waiting) {
-      if (waiting) Release();
+      if (waiting) lock_.Release();
     });
   } else if (goes == LockGoes::kAfterTheListClosed) {
     // The list closes while the save waits, as its window's close does.
@@ -175,7 +149,7 @@ TEST_P(LockedRowSave, WhatTheAgentIsToldIsWhatTheDatabaseHoldsOnceTheLockHasGone
   list_->cmdCallBackSave_Click();
   save_->SetWaitNotice({});
   const std::vector<std::string> told = dialogs_.messages;
-  Release();
+  lock_.Release();
   // Whatever the save left running at the server has ended before this answers: the connection
   // runs one statement at a time.
   const SqlResult after = save_->Query(CurrentDateQuery());

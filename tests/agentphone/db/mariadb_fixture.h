@@ -4,6 +4,8 @@
 // sets it) makes that a failure.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 namespace agentphone::db::testing {
@@ -37,3 +39,15 @@ bool FreezeServer(int pid);
 int QuestionsWaiting(int port);
 
 }  // namespace agentphone::db::testing
+
+// Starts the shared server; when it cannot run, skips the test with the reason, or fails it
+// when AGENTPHONE_REQUIRE_MARIADB=1. A macro: the skip and the failure return from the test.
+#define REQUIRE_MARIADB()                                                                \
+  do {                                                                                   \
+    auto& requiredServer_ = ::agentphone::db::testing::SharedMariaDb();                  \
+    requiredServer_.EnsureStarted();                                                     \
+    if (!requiredServer_.running) {                                                      \
+      if (::agentphone::db::testing::MariaDbRequired()) FAIL() << requiredServer_.reason; \
+      GTEST_SKIP() << requiredServer_.reason;                                            \
+    }                                                                                    \
+  } while (0)
