@@ -67,18 +67,15 @@ CSession::~CSession() {
   socket_->StopService();
 }
 
-bool CSession::EndLoop() {
+void CSession::EndLoop() {
   std::thread loop;
-  bool first = false;
   {
     std::lock_guard<std::mutex> lock(loop_mutex_);
-    first = !closed_;
     closed_ = true;
     loop = std::move(reconnect_);
   }
   loop_wake_.notify_all();
   if (loop.joinable()) loop.join();
-  return first;
 }
 
 void CSession::SetState(SessionState state) {
