@@ -5,10 +5,11 @@
  *   com_host --call ADDRESS PORT DEVICE NUMBER
  *   com_host --help
  *
- * The first form creates each named control (default: the module's three controls) by its ProgID through the
- * registry ($VOMTEL_REGISTRY, else the per-user one; register the module first with
- * `vomcom-register vomtelx.so`) and prints the members of its dispatch interface as its
- * type-info view describes them. Exits 0 when every control was created and described.
+ * The first form creates each named control (default: the module's three controls) by its
+ * ProgID through the registry (the user's file, $VOMTEL_REGISTRY or else the per-user one, then
+ * the machine-wide files; register the module first with `vomcom-register vomtelx.so`) and
+ * prints the members of its dispatch interface as its type-info view describes them. Exits 0
+ * when every control was created and described.
  *
  * The second form drives the main control as an agent's desk would: it sets the connection
  * properties, opens the server, makes a call from DEVICE to NUMBER, closes the server, and
@@ -225,15 +226,13 @@ static long PortNumber(const char* text) {
   return value;
 }
 
-static int PlaceCall(const char* address, const char* port, const char* device,
-                     const char* number) {
+static int PlaceCall(const char* address, long port, const char* device, const char* number) {
   static const char kMain[] = "vomtel_ocx.vomtel_ocxCtrl.1";
   CLSID clsid;
   IDispatch* d = NULL;
   VARIANT args[10];
   LONG gate = 0, invoke = 0;
   long opened, called = -1;
-  const long portNumber = PortNumber(port);
   UINT i;
   HRESULT hr = VcCLSIDFromProgIDA(kMain, &clsid);
   if (SUCCEEDED(hr)) {
@@ -246,7 +245,7 @@ static int PlaceCall(const char* address, const char* port, const char* device,
   }
   PutText(d, kServerName, address);
   PutShort(d, kLinkMode, 4);
-  PutDouble(d, kOpenPort, (double)portNumber);
+  PutDouble(d, kOpenPort, (double)port);
   PutText(d, kOpenDevice, device);
   PutShort(d, kGateId, 1);
 
@@ -281,18 +280,20 @@ static int Usage(FILE* out) {
 
 int main(int argc, char** argv) {
   int i, failed = 0;
+  long port;
   if (argc > 1 && strcmp(argv[1], "--help") == 0) return Usage(stdout);
   if (argc > 1 && strcmp(argv[1], "--call") == 0) {
     if (argc != 6) {
       fprintf(stderr, "com_host: --call needs ADDRESS PORT DEVICE NUMBER\n");
       return Usage(stderr);
     }
-    if (PortNumber(argv[3]) < 0) {
+    port = PortNumber(argv[3]);
+    if (port < 0) {
       fprintf(stderr, "com_host: --call PORT: \"%s\" is not a whole number from 1 to 65535\n",
               argv[3]);
       return Usage(stderr);
     }
-    failed = !PlaceCall(argv[2], argv[3], argv[4], argv[5]);
+    failed = !PlaceCall(argv[2], port, argv[4], argv[5]);
   } else if (argc > 1) {
     for (i = 1; i < argc; ++i) {
       if (argv[i][0] == '-') { /* no ProgID starts so */

@@ -6,6 +6,10 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 cmake --preset fuzz >/dev/null
 shopt -s nullglob
+# The scratch corpus of the target under way and its log go however the run ends; the inputs
+# a failing target wrote ($work.crash-*) stay.
+work=""
+trap '[ -z "$work" ] || rm -rf "$work" "$work.log"' EXIT
 targets=()
 for source in fuzz/fuzz_*.cpp; do targets+=("$(basename "$source" .cpp)"); done
 cmake --build build/fuzz -j "$(nproc)" --target "${targets[@]}"
@@ -25,4 +29,5 @@ for target in build/fuzz/fuzz/fuzz_*; do
   fi
   grep -E '^Done|stat::number_of_executed_units' "$log" || tail -n 3 "$log"
   rm -rf "$work" "$log"
+  work=""
 done

@@ -276,12 +276,6 @@ declare -A event_shot=(
   [evtNotReady]=logged-in-not-ready [evtReady]=ready [evtDelivered]=ringing
   [evtEstablished]=talking [evtOriginated]=dialling [evtAfterCallWork]=after-call-work
 )
-# The kind of each as the event control hands it to the window.
-declare -A event_kind=(
-  [evtLoggedOn]=201 [evtLoggedOff]=202 [evtNotReady]=203 [evtReady]=204 [evtOtherWork]=205
-  [evtAfterCallWork]=206 [evtDelivered]=4 [evtEstablished]=6 [evtConnectionCleared]=3
-  [evtOriginated]=10
-)
 declare -A counts=()
 dial_request() {  # the peer program on the dial-request port: one request, its reply
   python3 - "$dial_port" <<'EOF'
@@ -336,7 +330,7 @@ while IFS= read -r line; do
         dial_due=0
       fi
       [ -z "${event_shot[$evt]:-}" ] ||
-        shot "${event_shot[$evt]}" "${event_kind[$evt]}" "${counts[$evt]}" "${later:-0}" "$after"
+        shot "${event_shot[$evt]}" "$code" "${counts[$evt]}" "${later:-0}" "$after"
       ;;
   esac
   kill -0 "$phone" 2>/dev/null || break

@@ -36,7 +36,7 @@ run_preset default
 # conditions, not on the wall clock, so a loaded machine must not make them fail.
 step "library tests with every core busy"
 load=()
-trap 'kill "${load[@]}" 2>/dev/null || true; rm -f "$summary"' EXIT
+trap 'kill "${load[@]}" 2>/dev/null || true; rm -f "$summary" "$summary.load"' EXIT
 for _ in $(seq "$jobs"); do (while :; do :; done) & load+=($!); done
 for program in build/default/tests/test_vomtel_*; do
   [ -x "$program" ] || continue

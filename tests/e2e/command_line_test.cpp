@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -149,6 +150,8 @@ TEST(CommandLine, Ctisim) {
             {{"--port", "0", "--exit-after", "1", "--keepalive", "1e999"}, 2, "--keepalive"},
             {{"--port", "0", "--exit-after", "1", "--version-byte", "0x100"}, 2,
              "--version-byte"},
+            {{"--port", "0", "--exit-after", "1", "--read-pace", " 5/+10"}, 2, "--read-pace"},
+            {{"--port", "0", "--exit-after", "1", "--read-pace", "5/0"}, 2, "--read-pace"},
             {{"--bogus"}, 2, "--bogus"},
             {{"--address"}, 2, "--address"},
         });

@@ -19,6 +19,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/common/number_option.h"
@@ -75,15 +76,14 @@ void Usage(std::FILE* out, const char* program) {
 }
 
 // BYTES/MS, both whole numbers above 0 (MS up to one hour).
-bool ParsePace(const char* text, Args* args) {
-  char* end = nullptr;
-  const unsigned long bytes = std::strtoul(text, &end, 10);
-  if (end == text || *end != '/' || bytes == 0 || bytes > 65536) return false;
-  const char* ms_text = end + 1;
-  const unsigned long ms = std::strtoul(ms_text, &end, 10);
-  if (end == ms_text || *end != '\0' || ms == 0 || ms > 3600000) return false;
-  args->read_pace_bytes = bytes;
-  args->read_pace_ms = ms;
+bool ParsePace(std::string_view text, Args* args) {
+  const std::size_t slash = text.find('/');
+  if (slash == std::string_view::npos) return false;
+  const auto bytes = tools::WholeNumber(text.substr(0, slash), 1, 65536);
+  const auto ms = tools::WholeNumber(text.substr(slash + 1), 1, 3600000);
+  if (!bytes || !ms) return false;
+  args->read_pace_bytes = static_cast<unsigned long>(*bytes);
+  args->read_pace_ms = static_cast<unsigned long>(*ms);
   return true;
 }
 
@@ -151,7 +151,8 @@ bool Parse(int argc, char** argv, Args* args, std::string* fault) {
     } else if (a == "--read-pace") {
       if (!value()) return false;
       if (!ParsePace(v, args)) {
-        *fault = tools::NumberFault(a, v, "BYTES/MS, BYTES from 1 to 65536 and MS from 1 to 3600000");
+        *fault = tools::NumberFault(
+            a, v, "BYTES/MS, BYTES from 1 to 65536 and MS from 1 to 3600000");
         return false;
       }
     } else {
@@ -193,7 +194,8 @@ int main(int argc, char** argv) {
   bool flow_makes_calls = false;
   if (flow) {
     for (const ctisim::FlowTrigger& t : flow->triggers) {
-      flow_makes_calls |= t.match.cls == ctisim::kClassCall && t.match.code == ctisim::kCodeMakeCall;
+      flow_makes_calls |=
+          t.match.cls == ctisim::kClassCall && t.match.code == ctisim::kCodeMakeCall;
     }
   }
   // Signals are taken by sigtimedwait below; block them before the server thread starts.

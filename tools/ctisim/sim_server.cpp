@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "tools/ctisim/default_replies.h"
 #include "tools/ctisim/envelope.h"
@@ -88,7 +89,9 @@ void SimServer::Wake() {
 }
 
 bool SimServer::ListenLocked() {
-  const int fd = ReservePortLocked();
+  // The socket held while the server did not listen is already bound: listening on it keeps
+  // the port taken throughout.
+  const int fd = reserved_fd_ >= 0 ? std::exchange(reserved_fd_, -1) : ReservePortLocked();
   if (fd < 0) return false;
   if (::listen(fd, 64) != 0) {
     const int saved = errno;
@@ -307,15 +310,7 @@ void SimServer::StopListening() {
 bool SimServer::ResumeListening() {
   CallLock lock(*this);
   bool ok = false;
-  RunOnLoop(lock, [this, &ok] {
-    if (listen_fd_ >= 0) {
-      ok = true;
-      return;
-    }
-    if (reserved_fd_ >= 0) ::close(reserved_fd_);
-    reserved_fd_ = -1;
-    ok = ListenLocked();
-  });
+  RunOnLoop(lock, [this, &ok] { ok = listen_fd_ >= 0 || ListenLocked(); });
   return ok;
 }
 

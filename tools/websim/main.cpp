@@ -74,17 +74,20 @@ bool Parse(int argc, char** argv, Args* args, std::string* fault) {
       args->address = std::strcmp(v, "localhost") == 0 ? "127.0.0.1" : v;
     } else if (a == "--port") {
       const auto n = tools::WholeNumber(v, 0, 65535);
-      if (!n) *fault = tools::NumberFault(a, v, "a whole number from 0 to 65535");
-      args->port = static_cast<unsigned long>(n.value_or(0));
+      if (!n) {
+        *fault = tools::NumberFault(a, v, "a whole number from 0 to 65535");
+        return false;
+      }
+      args->port = static_cast<unsigned long>(*n);
     } else {
       const auto n = tools::WholeNumber(v, 1, kMostTimeoutMs);
       if (!n) {
         *fault = tools::NumberFault(a, v,
                                     "a whole number from 1 to " + std::to_string(kMostTimeoutMs));
+        return false;
       }
-      args->timeout_ms = static_cast<long>(n.value_or(0));
+      args->timeout_ms = static_cast<long>(*n);
     }
-    if (!fault->empty()) return false;
   }
   return true;
 }

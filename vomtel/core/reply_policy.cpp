@@ -7,8 +7,6 @@
 namespace vomtel {
 namespace {
 
-constexpr std::size_t kNumbers = 65536;
-
 std::uint16_t KindOf(std::uint8_t cls, std::uint8_t code) {
   return static_cast<std::uint16_t>(cls << 8 | code);
 }
@@ -17,7 +15,7 @@ std::uint16_t KindOf(std::uint8_t cls, std::uint8_t code) {
 
 void GivenUpReplies::Numbers::Mark(std::uint16_t kind, std::uint16_t number) noexcept {
   try {
-    if (kinds_.empty()) kinds_.resize(kNumbers);
+    if (kinds_.empty()) kinds_.resize(kCount);
   } catch (...) {
     return;  // out of memory: this request's late reply will be taken as a reply
   }

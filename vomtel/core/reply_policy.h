@@ -94,7 +94,8 @@ class GivenUpReplies {
     void Clear() { marked_.reset(); }
 
    private:
-    std::bitset<65536> marked_;
+    static constexpr std::size_t kCount = 65536;  // every 16-bit request number
+    std::bitset<kCount> marked_;
     std::vector<std::uint16_t> kinds_;  // empty until the first mark
   };
 

@@ -46,6 +46,17 @@ std::string HexByte(std::uint8_t value) {
   return std::string{'0', 'x', kDigits[value >> 4], kDigits[value & 0x0F]};
 }
 
+// The receive queue's search for the reply `awaited` waits for.
+ReplySearch SearchFor(const AwaitedReply& awaited) {
+  ReplySearch search;
+  search.numbered = awaited.kind == AwaitedReply::Kind::kNumbered;
+  search.cls = awaited.cls;
+  search.code = awaited.code;
+  search.number = awaited.number;
+  search.after = awaited.sentAfter;
+  return search;
+}
+
 }  // namespace
 
 CSession::CSession(std::uint16_t port, std::uint8_t ext, std::string ip, std::string dn,
@@ -67,18 +78,15 @@ CSession::~CSession() {
   socket_->StopService();
 }
 
-bool CSession::EndLoop() {
+void CSession::EndLoop() {
   std::thread loop;
-  bool first = false;
   {
     std::lock_guard<std::mutex> lock(loop_mutex_);
-    first = !closed_;
     closed_ = true;
     loop = std::move(reconnect_);
   }
   loop_wake_.notify_all();
   if (loop.joinable()) loop.join();
-  return first;
 }
 
 void CSession::SetState(SessionState state) {
@@ -125,12 +133,7 @@ std::uint64_t CSession::ReplyMark() const { return socket_->RecvQueue().ReplyMar
 int CSession::ReadReply(Stream& out, std::chrono::milliseconds wait,
                         const AwaitedReply& awaited) {
   const auto deadline = std::chrono::steady_clock::now() + wait;
-  ReplySearch search;
-  search.numbered = awaited.kind == AwaitedReply::Kind::kNumbered;
-  search.cls = awaited.cls;
-  search.code = awaited.code;
-  search.number = awaited.number;
-  search.after = awaited.sentAfter;
+  ReplySearch search = SearchFor(awaited);
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());

@@ -41,7 +41,6 @@
 namespace vomtel {
 
 class CSocket;
-class CRecvQueue;
 
 // How an open reads the server's reply: kHa takes the active/standby flag of the reply,
 // kSingle always opens as active.
@@ -190,8 +189,8 @@ class CSession {
   // The reconnect thread's body: TryOpen, run again a retry period after anything it throws.
   void ReconnectLoop(SessionMode mode) noexcept;
   void TryOpen(SessionMode mode);
-  // Marks the session closed, wakes its reconnect loop and joins it. True for the first call.
-  bool EndLoop();
+  // Marks the session closed, wakes its reconnect loop and joins it.
+  void EndLoop();
   // Attempts every retry period until an open and a monitor start succeed, or Close. Returns
   // the earliest moment of a next attempt (the last one's start plus the retry period).
   std::chrono::steady_clock::time_point RunAttempts(SessionMode mode);

@@ -250,7 +250,7 @@ void EventControl::FetchOne() {
 }
 
 bool EventControl::Deliver() {
-  const EventFetcher::Outcome fetched = fetcher_.Take(&record_);
+  const EventFetcher::Outcome fetched = fetcher_.Take(record_);
   if (fetched.tag != gateEpoch_) {
     // Fetched from the gate before the last opengate: not this gate's event.
     std::memset(&record_, 0, sizeof record_);

@@ -16,16 +16,15 @@ EventFetcher::~EventFetcher() {
   if (thread_.joinable()) thread_.join();
 }
 
-bool EventFetcher::Start(int gate, std::uint64_t tag) {
+void EventFetcher::Start(int gate, std::uint64_t tag) {
   std::unique_lock<std::mutex> lock(mutex_);
-  if (state_ != State::kIdle) return false;
+  if (state_ != State::kIdle) return;
   if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });  // may throw: the tick's guard
   gate_ = gate;
   outcome_ = Outcome{0, tag, nullptr};
   state_ = State::kRequested;
   lock.unlock();
   changed_.notify_all();
-  return true;
 }
 
 bool EventFetcher::Busy() const {
@@ -44,10 +43,9 @@ bool EventFetcher::WaitFinished(std::chrono::milliseconds limit) {
   return state_ == State::kFinished;
 }
 
-EventFetcher::Outcome EventFetcher::Take(EventData* record) {
+EventFetcher::Outcome EventFetcher::Take(EventData& record) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (state_ != State::kFinished) return Outcome{VOMTEL_NO_EVENT, outcome_.tag, nullptr};
-  if (record != nullptr) std::memcpy(record, &record_, sizeof record_);
+  std::memcpy(&record, &record_, sizeof record_);
   state_ = State::kIdle;
   return std::move(outcome_);
 }

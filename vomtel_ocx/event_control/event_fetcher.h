@@ -34,17 +34,17 @@ class EventFetcher {
   EventFetcher& operator=(const EventFetcher&) = delete;
 
   // Starts a fetch of `gate`'s next event into the fetcher's record (zeroed first), tagged
-  // `tag`. False, and nothing started, while an earlier fetch is under way or not yet taken.
-  bool Start(int gate, std::uint64_t tag);
+  // `tag`. Nothing is started while an earlier fetch is under way or not yet taken.
+  void Start(int gate, std::uint64_t tag);
   // A fetch is under way (started, not yet finished).
   bool Busy() const;
   // A fetch has finished and waits to be taken.
   bool Finished() const;
   // Waits up to `limit` for the fetch under way to finish; whether one waits to be taken.
   bool WaitFinished(std::chrono::milliseconds limit);
-  // The finished fetch's outcome; its record is copied to `record` (untouched when null). The
-  // fetcher is free for the next Start. Only when Finished().
-  Outcome Take(EventData* record);
+  // The finished fetch's outcome; its record is copied to `record`. The fetcher is free for the
+  // next Start. Only when Finished() (a finished fetch stays so until taken).
+  Outcome Take(EventData& record);
 
  private:
   enum class State { kIdle, kRequested, kFetching, kFinished };

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "paths.h"
@@ -107,8 +108,9 @@ struct Session {
   bool changed = false;
 
   HRESULT Open() {
-    path = vomcom::detail::WriteRegistryPath();
-    everyoneReads = vomcom::detail::IsMachineRegistry(path);
+    vomcom::detail::WriteTarget target = vomcom::detail::WriteRegistry();
+    path = std::move(target.path);
+    everyoneReads = target.machine;
     if (!vomcom::detail::MakeParentDirs(path, everyoneReads)) return E_ACCESSDENIED;
     std::string lockPath = path + ".lock";
     lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);

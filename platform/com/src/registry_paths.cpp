@@ -23,9 +23,10 @@ constexpr const char* kRegistryName = "vomtel/registry.reg";
 
 // PREFIX when this library is PREFIX/LIBDIR/libvomcom.so... ("/" for an absolute LIBDIR that
 // is its folder), else empty: a build tree.
-std::string InstallPrefix() {
+std::string FindInstallPrefix() {
   Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&InstallPrefix), &info) == 0 || !info.dli_fname) return {};
+  if (dladdr(reinterpret_cast<void*>(&FindInstallPrefix), &info) == 0 || !info.dli_fname)
+    return {};
   char real[PATH_MAX];
   if (!realpath(info.dli_fname, real)) return {};
   std::string folder = real;
@@ -37,6 +38,12 @@ std::string InstallPrefix() {
                                                      tail) != 0)
     return {};
   return folder.substr(0, folder.size() - tail.size());
+}
+
+// The library does not move while it is loaded: worked out once.
+const std::string& InstallPrefix() {
+  static const std::string prefix = FindInstallPrefix();
+  return prefix;
 }
 
 void AddOnce(std::vector<std::string>& paths, std::string path) {
@@ -55,7 +62,7 @@ std::vector<std::string> MachineRegistryPaths() {
     if (*v) paths.emplace_back(v);
     return paths;
   }
-  const std::string prefix = InstallPrefix();
+  const std::string& prefix = InstallPrefix();
   if (prefix.empty()) return paths;
   const std::string etc = prefix == "/usr" || prefix == "/" ? "/etc" : prefix + "/etc";
   AddOnce(paths, etc + "/" + kRegistryName);
@@ -69,19 +76,17 @@ std::vector<std::string> LookupRegistryPaths() {
   return paths;
 }
 
-std::string WriteRegistryPath() {
+WriteTarget WriteRegistry() {
+  const std::vector<std::string> machine = MachineRegistryPaths();
   const char* named = std::getenv("VOMTEL_REGISTRY");
-  if (!(named && *named) && geteuid() == 0) {
-    std::vector<std::string> machine = MachineRegistryPaths();
-    if (!machine.empty()) return machine.front();
-  }
-  return UserRegistryPath();
+  WriteTarget target;
+  target.path = !(named && *named) && geteuid() == 0 && !machine.empty() ? machine.front()
+                                                                         : UserRegistryPath();
+  target.machine = std::find(machine.begin(), machine.end(), target.path) != machine.end();
+  return target;
 }
 
-bool IsMachineRegistry(const std::string& path) {
-  const std::vector<std::string> machine = MachineRegistryPaths();
-  return std::find(machine.begin(), machine.end(), path) != machine.end();
-}
+std::string WriteRegistryPath() { return WriteRegistry().path; }
 
 }  // namespace vomcom::detail
 

@@ -17,8 +17,12 @@ std::vector<std::string> MachineRegistryPaths();
 std::vector<std::string> LookupRegistryPaths();
 // Where changes go: $VOMTEL_REGISTRY when set; else for root the first machine-wide file (a
 // registration made by root is every user's); else the user's file.
+struct WriteTarget {
+  std::string path;
+  bool machine = false;  // one of the machine-wide files: written readable by every user
+};
+WriteTarget WriteRegistry();
+// WriteRegistry().path.
 std::string WriteRegistryPath();
-// True when path is one of the machine-wide files: written readable by every user.
-bool IsMachineRegistry(const std::string& path);
 
 }  // namespace vomcom::detail

@@ -95,10 +95,7 @@ int RequestExchange::SendFrame(std::uint8_t cls, std::uint8_t code, bool awaited
   if (!numbered_) return kInternalError;
   StreamPtr frame = BuildRequestFrame(body_, cls, code, session_->Version(), 0);
   if (frame->Failed()) return kTextTooLong;
-  if (!lock_.owns_lock()) {
-    lock_ = session_->LockExchange();
-    if (!lock_.owns_lock()) return kNoSession;  // the gate is being closed
-  }
+  if (!HoldExchange()) return kNoSession;  // the gate is being closed
   cls_ = cls;
   code_ = code;
   sent_after_ = session_->ReplyMark();
@@ -108,6 +105,11 @@ int RequestExchange::SendFrame(std::uint8_t cls, std::uint8_t code, bool awaited
   // A frame not sent in time may still go out whole, unless none of it went out.
   if ((result == kTimeout && !withdrawn) || (result == kOk && !awaited)) GiveUp();
   return result;
+}
+
+bool RequestExchange::HoldExchange() {
+  if (!lock_.owns_lock()) lock_ = session_->LockExchange();
+  return lock_.owns_lock();
 }
 
 AwaitedReply RequestExchange::Awaited() const {
@@ -133,10 +135,7 @@ int RequestExchange::WaitWholeReply(std::chrono::milliseconds wait) {
 
 int RequestExchange::ReadReply(Stream& out, std::chrono::steady_clock::time_point deadline) {
   if (!session_) return kNotConnected;
-  if (!lock_.owns_lock()) {
-    lock_ = session_->LockExchange();
-    if (!lock_.owns_lock()) return kNoSession;  // the gate is being closed
-  }
+  if (!HoldExchange()) return kNoSession;  // the gate is being closed
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
       deadline - std::chrono::steady_clock::now());
   const int result =

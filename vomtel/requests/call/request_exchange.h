@@ -175,6 +175,9 @@ class RequestExchange {
 
  private:
   int SendFrame(std::uint8_t cls, std::uint8_t code, bool awaited);
+  // Takes the session's exchange lock unless it is held already; false when the gate's close
+  // has begun (the lock is not given any more).
+  bool HoldExchange();
   // This request as its session's reply policy knows it.
   AwaitedReply Awaited() const;
 
