@@ -252,6 +252,11 @@ TEST_F(Soak, ThousandCallsThroughLinkFaultsAndDialClients) {
   ASSERT_TRUE(server_->Sim().WaitUntilSent(kWait));
   server_->PushEstablished(cnid_);
   ASSERT_TRUE(desk_->Log().WaitForText(established, kWait, 2)) << Report();
+  // Both established events' customer-field notifications have been answered (the desk logs
+  // each once its answer has come).
+  constexpr char kFieldSent[] = "고객Data  전송 :";
+  ASSERT_TRUE(desk_->Log().WaitForText("CNID= " + std::to_string(cnid_) + "&", kWait, 2))
+      << Report();
   DialClient probe;
   ASSERT_TRUE(probe.Connect(port_, kWait));
   std::optional<DialReply> r = probe.Ask(DialRequestText("SP-100", "4321", "P", "P1"), kWait);
@@ -260,10 +265,15 @@ TEST_F(Soak, ThousandCallsThroughLinkFaultsAndDialClients) {
   const std::size_t readies = server_->CountAgentStates(kReady);
   server_->PushCleared();
   ASSERT_TRUE(PollUntil([&] { return server_->CountAgentStates(kReady) > readies; }, kWait));
+  const std::size_t fieldsSent = desk_->Log().Count(kFieldSent);
   r = probe.Ask(DialRequestText("SP-100", "4321", "P", "P2"), kWait);
   ASSERT_TRUE(r);
   EXPECT_EQ(ReplyField(r->text, 2), "00") << r->text;
   probe.Close();
+  // The placed call's own notification has been answered too: its web connection is open
+  // before the count below, never after it.
+  ASSERT_TRUE(PollUntil([&] { return desk_->Log().Count(kFieldSent) > fieldsSent; }, kWait))
+      << "the placed call's customer-field notification\n" << Report();
 
   // Nothing left open: the descriptors of the warm-up, one CTI link, no dial connection. The
   // placed call's established event sends a customer-field notification of its own, whose web
