@@ -18,8 +18,8 @@ std::string GuidText(const GUID& guid) {
   return text;
 }
 
-// One batch of registry changes: all are written, or none.
-class RegistryBatch {
+// A set of registry changes, made inside a batch that the caller holds open.
+class RegistryChanges {
  public:
   void Set(std::string key, const char* name, std::string value) {
     writes_.push_back({std::move(key), name, std::move(value)});
@@ -29,30 +29,25 @@ class RegistryBatch {
   // value (the one value such a key holds).
   void DeleteIfEmpty(std::string key) { deletesIfEmpty_.push_back(std::move(key)); }
 
-  bool Commit() const {
-    if (FAILED(VcRegBegin())) return false;
+  bool Apply() const {
     for (const std::string& key : deletes_) {
-      if (FAILED(VcRegDeleteTree(key.c_str()))) return Abort();
+      if (FAILED(VcRegDeleteTree(key.c_str()))) return false;
     }
     for (const std::string& key : deletesIfEmpty_) {
       char below[2];
       const HRESULT subkey = VcRegEnumKey(key.c_str(), 0, below, sizeof below);
       const HRESULT value = VcRegGetValue(key.c_str(), nullptr, nullptr, 0);
-      if (FAILED(subkey) && subkey != VC_E_MOREDATA) return Abort();
+      if (FAILED(subkey) && subkey != VC_E_MOREDATA) return false;
       if (subkey != S_FALSE || value != VC_E_NOTFOUND) continue;
-      if (FAILED(VcRegDeleteTree(key.c_str()))) return Abort();
+      if (FAILED(VcRegDeleteTree(key.c_str()))) return false;
     }
     for (const Write& w : writes_) {
-      if (FAILED(VcRegSetValue(w.key.c_str(), w.name, w.value.c_str()))) return Abort();
+      if (FAILED(VcRegSetValue(w.key.c_str(), w.name, w.value.c_str()))) return false;
     }
-    return SUCCEEDED(VcRegCommit());
+    return true;
   }
 
  private:
-  static bool Abort() {
-    VcRegAbort();
-    return false;
-  }
   struct Write {
     std::string key;
     const char* name;
@@ -74,56 +69,66 @@ std::string Directory(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-void AddTypeLibrary(RegistryBatch& batch, const std::string& modulePath) {
-  batch.Set(VersionKey(), nullptr, kLibHelpString);
-  batch.Set(VersionKey() + "\\0\\linux64", nullptr, modulePath);
-  batch.Set(VersionKey() + "\\FLAGS", nullptr, "0");
-  batch.Set(VersionKey() + "\\HELPDIR", nullptr, Directory(modulePath));
+void AddTypeLibrary(RegistryChanges& changes, const std::string& modulePath) {
+  changes.Set(VersionKey(), nullptr, kLibHelpString);
+  changes.Set(VersionKey() + "\\0\\linux64", nullptr, modulePath);
+  changes.Set(VersionKey() + "\\FLAGS", nullptr, "0");
+  changes.Set(VersionKey() + "\\HELPDIR", nullptr, Directory(modulePath));
 }
 
-void AddClass(RegistryBatch& batch, const ModuleClass& c, const std::string& modulePath) {
+void AddClass(RegistryChanges& changes, const ModuleClass& c, const std::string& modulePath) {
   const std::string key = ClassKey(c);
-  batch.Set(key, nullptr, c.typeName);
-  batch.Set(key + "\\InprocServer32", nullptr, modulePath);
-  batch.Set(key + "\\InprocServer32", "ThreadingModel", "Apartment");
-  batch.Set(key + "\\ProgID", nullptr, c.progId);
+  changes.Set(key, nullptr, c.typeName);
+  changes.Set(key + "\\InprocServer32", nullptr, modulePath);
+  changes.Set(key + "\\InprocServer32", "ThreadingModel", "Apartment");
+  changes.Set(key + "\\ProgID", nullptr, c.progId);
   if (c.kind == ClassKind::kControl) {
-    batch.Set(key + "\\Control", nullptr, "");
-    batch.Set(key + "\\ToolboxBitmap32", nullptr, modulePath + ", " + std::to_string(c.bitmap));
-    batch.Set(key + "\\MiscStatus", nullptr, "0");
-    batch.Set(key + "\\MiscStatus\\1", nullptr, std::to_string(kMiscStatus));
-    batch.Set(key + "\\TypeLib", nullptr, kLibIdText);
-    batch.Set(key + "\\Version", nullptr, "1.0");
+    changes.Set(key + "\\Control", nullptr, "");
+    changes.Set(key + "\\ToolboxBitmap32", nullptr, modulePath + ", " + std::to_string(c.bitmap));
+    changes.Set(key + "\\MiscStatus", nullptr, "0");
+    changes.Set(key + "\\MiscStatus\\1", nullptr, std::to_string(kMiscStatus));
+    changes.Set(key + "\\TypeLib", nullptr, kLibIdText);
+    changes.Set(key + "\\Version", nullptr, "1.0");
   }
-  batch.Set(c.progId, nullptr, c.typeName);
-  batch.Set(std::string(c.progId) + "\\CLSID", nullptr, GuidText(c.clsid));
+  changes.Set(c.progId, nullptr, c.typeName);
+  changes.Set(std::string(c.progId) + "\\CLSID", nullptr, GuidText(c.clsid));
+}
+
+// The type library's changes, then the classes', in one batch: the registry's lock is held
+// from the first to the last, and nothing is written unless all are made.
+HRESULT CommitBoth(const RegistryChanges& typeLibrary, const RegistryChanges& classes) {
+  if (FAILED(VcRegBegin())) return SELFREG_E_TYPELIB;
+  HRESULT hr = !typeLibrary.Apply() ? SELFREG_E_TYPELIB
+               : !classes.Apply()   ? SELFREG_E_CLASS
+                                    : S_OK;
+  if (FAILED(hr)) {
+    VcRegAbort();
+    return hr;
+  }
+  return SUCCEEDED(VcRegCommit()) ? S_OK : SELFREG_E_TYPELIB;
 }
 
 }  // namespace
 
 HRESULT RegisterModule(const std::string& modulePath) {
-  RegistryBatch typeLibrary;
+  RegistryChanges typeLibrary;
   AddTypeLibrary(typeLibrary, modulePath);
-  if (!typeLibrary.Commit()) return SELFREG_E_TYPELIB;
-
-  RegistryBatch classes;
+  RegistryChanges classes;
   for (const ModuleClass& c : kModuleClasses) AddClass(classes, c, modulePath);
-  return classes.Commit() ? S_OK : SELFREG_E_CLASS;
+  return CommitBoth(typeLibrary, classes);
 }
 
 HRESULT UnregisterModule() {
   // The version registered; another version of the library keeps its entries.
-  RegistryBatch typeLibrary;
+  RegistryChanges typeLibrary;
   typeLibrary.Delete(VersionKey());
   typeLibrary.DeleteIfEmpty(LibKey());
-  if (!typeLibrary.Commit()) return SELFREG_E_TYPELIB;
-
-  RegistryBatch classes;
+  RegistryChanges classes;
   for (const ModuleClass& c : kModuleClasses) {
     classes.Delete(ClassKey(c));
     classes.Delete(c.progId);
   }
-  return classes.Commit() ? S_OK : SELFREG_E_CLASS;
+  return CommitBoth(typeLibrary, classes);
 }
 
 std::string ThisModulePath() {

@@ -1,7 +1,11 @@
 // Self-registration of the module through the register tool: the type library and the six
 // classes as the registry holds them, creation by ProgID, removal, a registry that cannot be
-// written, and the type library as the tool prints it.
+// written, two registrations at once, and the type library as the tool prints it.
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -123,6 +127,49 @@ TEST(Registration, ARegistryThatCannotBeWrittenRefusesTheTypeLibraryAndGetsNoCla
   EXPECT_NE(r.out.find(": 0x80040200"), npos) << r.out;
   for (const ClassRow& c : kClassRows) EXPECT_EQ(VcRegKeyExists(ClassKey(c).c_str()), S_OK);
   chmod(registry.Path().c_str(), 0644);
+}
+
+// The register tool started on the module at `path`, its output dropped; its process id.
+pid_t StartRegisterTool(const std::string& path) {
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  const std::string tool = REGISTER_TOOL;
+  char* const argv[] = {const_cast<char*>(tool.c_str()), const_cast<char*>(path.c_str()),
+                        nullptr};
+  pid_t pid = -1;
+  if (posix_spawn(&pid, tool.c_str(), &files, nullptr, argv, environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&files);
+  return pid;
+}
+
+// Two copies of the module at different paths registered at the same time, again and again:
+// each time the registry names one of them wholly, in the type library and in every class.
+TEST(Registration, TwoAtOnceLeaveTheRegistryNamingOneModule) {
+  ScratchRegistry registry;
+  vomtel::test::TempDir copies;
+  const std::string dir = std::filesystem::canonical(copies.Path()).string();
+  const std::string modules[] = {dir + "/a.so", dir + "/b.so"};
+  for (const std::string& m : modules) std::filesystem::copy_file(VOMTELX_MODULE_PATH, m);
+  int mixed = 0;
+  for (int round = 0; round < 40; ++round) {
+    const pid_t first = StartRegisterTool(modules[0]);
+    const pid_t second = StartRegisterTool(modules[1]);
+    for (pid_t pid : {first, second}) {
+      int status = -1;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+    }
+    const std::string lib = RegValue(LibKey() + "\\1.0\\0\\linux64");
+    ASSERT_TRUE(lib == modules[0] || lib == modules[1]) << lib;
+    for (const ClassRow& c : kClassRows) {
+      if (RegValue(ClassKey(c) + "\\InprocServer32") != lib) {
+        ++mixed;
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(mixed, 0) << "rounds of 40 whose classes name the other module";
 }
 
 using TypeLibraryText = RegisteredModuleTest;
