@@ -175,9 +175,10 @@ HRESULT ConnectionPoint::Advise(IUnknown* sink, DWORD* cookie) {
   if (!cookie) return E_POINTER;
   *cookie = 0;
   if (!sink) return E_POINTER;
+  // A sink that answers S_OK without an interface is refused as one that answers no.
   ComPtr<IDispatch> d;
-  if (FAILED(sink->QueryInterface(iid_, d.PutVoid())) &&
-      FAILED(sink->QueryInterface(IID_IDispatch, d.PutVoid())))
+  if ((FAILED(sink->QueryInterface(iid_, d.PutVoid())) || !d) &&
+      (FAILED(sink->QueryInterface(IID_IDispatch, d.PutVoid())) || !d))
     return CONNECT_E_CANNOTCONNECT;
   std::lock_guard<std::mutex> lock(mu_);
   if (nextCookie_ == 0) return CONNECT_E_ADVISELIMIT;

@@ -99,6 +99,25 @@ TEST(ConnectionPoint, FiresToASnapshotAndSkipsFailingSinks) {
   EXPECT_EQ(container->FindConnectionPoint(IID_IDispatch, none.Put()), CONNECT_E_NOCONNECTION);
 }
 
+// A sink whose QueryInterface answers S_OK without an interface is refused, and the next
+// event reaches no one.
+TEST(ConnectionPoint, RefusesASinkThatAnswersWithoutAnInterface) {
+  struct Hollow : IUnknown {
+    HRESULT QueryInterface(REFIID, void** out) override {
+      *out = nullptr;
+      return S_OK;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+  } hollow;
+  auto d = sample::Create();
+  auto point = EventsOf(d.Get());
+  DWORD cookie = 7;
+  EXPECT_EQ(point->Advise(&hollow, &cookie), CONNECT_E_CANNOTCONNECT);
+  EXPECT_EQ(cookie, 0u);
+  EXPECT_EQ(vomcom::Invoke(d.Get(), 7, DISPATCH_METHOD, {Variant(int32_t{1})}, nullptr), S_OK);
+}
+
 TEST(ConnectionPoint, KeepsTheControlAliveWhileASinkReleasesIt) {
   auto d = sample::Create();
   IDispatch* raw = d.Detach();  // the sink's handler drops the host's last reference
@@ -234,6 +253,32 @@ TEST(ControlSurface, ExtentPagesAndSafety) {
   EXPECT_EQ(safety->SetInterfaceSafetyOptions(IID_IDispatch, 3, 3), S_OK);
   EXPECT_EQ(safety->SetInterfaceSafetyOptions(IID_IDispatch, 1, 0), E_FAIL);
   EXPECT_EQ(safety->SetInterfaceSafetyOptions(IID_IDispatch, 4, 4), E_FAIL);
+}
+
+// A surface whose rows are shorter than its width in pixels is refused, however large the
+// width; one whose rows hold them exactly is drawn.
+TEST(ControlSurface, DrawRefusesRowsShorterThanTheWidth) {
+  auto d = sample::Create();
+  auto control = ControlOf(d.Get());
+  uint8_t pixels[64] = {};
+  const struct {
+    const char* name;
+    VcSurface surface;
+    HRESULT expected;
+  } cases[] = {
+      {"rows exactly wide enough", {4, 2, 16, pixels}, S_OK},
+      {"rows a byte short", {4, 2, 15, pixels}, E_INVALIDARG},
+      {"a negative stride", {4, 2, -16, pixels}, E_INVALIDARG},
+      {"no pixels", {10, 10, 40, nullptr}, E_INVALIDARG},
+      {"width * 4 wraps to 0 in 32 bits", {0x40000000, 1, 16, pixels}, E_INVALIDARG},
+      {"width * 4 wraps negative in 32 bits", {0x20000000, 1, 16, pixels}, E_INVALIDARG},
+      {"width * 4 is just past 32 bits", {0x7FFFFFFF, 1, 0x7FFFFFFF, pixels}, E_INVALIDARG},
+      {"nothing to draw", {0, 0, 0, nullptr}, S_OK},
+  };
+  for (const auto& c : cases) {
+    VcSurface surface = c.surface;
+    EXPECT_EQ(control->Draw(&surface), c.expected) << c.name;
+  }
 }
 
 TEST(ModuleCount, CountsObjectsAndLocks) {

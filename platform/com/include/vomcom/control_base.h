@@ -211,9 +211,11 @@ class ControlBase : public IDispatch,
   HRESULT Draw(VcSurface* surface) override {
     if (WrongThread()) return RPC_E_WRONG_THREAD;
     if (!surface) return E_POINTER;
+    // The row's bytes in 64 bits: width * 4 overflows 32.
     if (surface->width < 0 || surface->height < 0 ||
         (surface->width > 0 && surface->height > 0 &&
-         (!surface->rgba || surface->stride < surface->width * 4)))
+         (!surface->rgba ||
+          static_cast<int64_t>(surface->stride) < static_cast<int64_t>(surface->width) * 4)))
       return E_INVALIDARG;
     OnDraw(*surface);
     return S_OK;
