@@ -103,8 +103,15 @@ static int Show(const char* progId) {
   char text[39];
   int described;
   HRESULT hr = VcCLSIDFromProgIDA(progId, &clsid);
-  if (FAILED(hr)) {
+  if (hr == CO_E_CLASSSTRING) {
     fprintf(stderr, "com_host: %s is not registered (0x%08X); run vomcom-register vomtelx.so\n",
+            progId, (unsigned)hr);
+    return 0;
+  }
+  if (FAILED(hr)) {
+    /* The registry could not be read: the runtime's log line before this one says which file
+     * and why. */
+    fprintf(stderr, "com_host: cannot look up %s (0x%08X): the registry cannot be read\n",
             progId, (unsigned)hr);
     return 0;
   }

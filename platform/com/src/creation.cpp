@@ -1,5 +1,6 @@
 // Object creation through the registry: CLSID -> module path -> dlopen -> DllGetClassObject.
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <memory>
@@ -34,6 +35,14 @@ LoadedModule* Acquire(const std::string& path, HRESULT* hr) {
       return m.get();
     }
   }
+  // A FIFO or a device in the module's place would block dlopen or feed it endlessly.
+  struct stat st;
+  if (path.find('/') != std::string::npos && stat(path.c_str(), &st) == 0 &&
+      !S_ISREG(st.st_mode)) {
+    Log("cannot load " + path + ": not a regular file");
+    *hr = CO_E_DLLNOTFOUND;
+    return nullptr;
+  }
   void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!h) {
     const char* e = dlerror();
@@ -62,12 +71,17 @@ void ReleaseBusy(LoadedModule* m) {
   --m->busy;
 }
 
+// What a look-up answers when the user's registry cannot be read (the log says which file and
+// why): no reason to call the class or ProgID unregistered.
+bool Unreadable(HRESULT hr) { return hr == E_ACCESSDENIED || hr == E_FAIL; }
+
 HRESULT ModulePathOf(REFCLSID clsid, std::string* path) {
   char text[39];
   VcGuidToText(clsid, text);
   std::string key = std::string("CLSID\\") + text + "\\InprocServer32";
   char buf[4096];
   HRESULT hr = VcRegGetValue(key.c_str(), nullptr, buf, sizeof buf);
+  if (Unreadable(hr)) return hr;
   if (FAILED(hr) || buf[0] == '\0') return REGDB_E_CLASSNOTREG;
   *path = buf;
   return S_OK;
@@ -110,7 +124,9 @@ extern "C" HRESULT VcCLSIDFromProgIDA(const char* progId, CLSID* out) {
   if (!*progId) return CO_E_CLASSSTRING;
   std::string key = std::string(progId) + "\\CLSID";
   char buf[64];
-  if (FAILED(VcRegGetValue(key.c_str(), nullptr, buf, sizeof buf))) return CO_E_CLASSSTRING;
+  HRESULT hr = VcRegGetValue(key.c_str(), nullptr, buf, sizeof buf);
+  if (Unreadable(hr)) return hr;
+  if (FAILED(hr)) return CO_E_CLASSSTRING;
   return VcGuidFromText(buf, out) == S_OK ? S_OK : CO_E_CLASSSTRING;
 }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <string>
 #include <thread>
 #include <utility>
@@ -30,12 +31,23 @@ HRESULT FromErrno(int e) {
   return e == EACCES || e == EROFS || e == EPERM ? E_ACCESSDENIED : E_FAIL;
 }
 
-bool ReadWhole(const std::string& path, std::string* out, HRESULT* hr) {
+// The whole file; a missing one reads as empty. What is not a regular file (a FIFO would block
+// the open, a folder fails the read) is refused before it is read. When it fails: hr, and the
+// reason in words.
+bool ReadWhole(const std::string& path, std::string* out, HRESULT* hr, std::string* why) {
   out->clear();
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return true;  // no registry yet: empty
     *hr = FromErrno(errno);
+    *why = std::generic_category().message(errno);
+    return false;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *hr = E_ACCESSDENIED;
+    *why = "not a regular file";
+    close(fd);
     return false;
   }
   char buf[8192];
@@ -44,6 +56,7 @@ bool ReadWhole(const std::string& path, std::string* out, HRESULT* hr) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       *hr = FromErrno(errno);
+      *why = std::generic_category().message(errno);
       close(fd);
       return false;
     }
@@ -122,8 +135,8 @@ struct Session {
       }
     }
     HRESULT hr = CheckWritable(path);
-    std::string text;
-    if (SUCCEEDED(hr)) ReadWhole(path, &text, &hr);  // sets hr when it fails
+    std::string text, why;
+    if (SUCCEEDED(hr)) ReadWhole(path, &text, &hr, &why);  // sets hr when it fails
     if (FAILED(hr)) {
       Close();
       return hr;
@@ -179,8 +192,8 @@ HRESULT Change(F&& f) {
 }
 
 // The files a look-up reads, in order. The file a batch of this thread changes is seen as the
-// batch holds it. The user's file that cannot be read fails the look-up; a machine-wide one that
-// cannot be read holds nothing.
+// batch holds it. The user's file that cannot be read fails the look-up, the log naming it and
+// why; a machine-wide one that cannot be read holds nothing.
 struct View {
   std::vector<RegistryFile> files;
 
@@ -194,11 +207,12 @@ struct View {
         files.push_back(g_batch->data);
         continue;
       }
-      std::string text;
+      std::string text, why;
       HRESULT hr = S_OK;
-      if (!ReadWhole(path, &text, &hr)) {
-        if (user) return hr;
-        continue;
+      if (!ReadWhole(path, &text, &hr, &why)) {
+        if (!user) continue;
+        VcLogWrite(("cannot read the registry " + path + ": " + why).c_str());
+        return hr;
       }
       files.emplace_back().Parse(text);
     }

@@ -1,6 +1,8 @@
 // The registry's text form.
 #include "registry_file.h"
 
+#include <algorithm>
+
 namespace vomcom::detail {
 namespace {
 
@@ -60,12 +62,15 @@ std::string NormalizeKey(std::string_view key) {
     out.push_back(c);
   }
   while (!out.empty() && out.back() == '\\') out.pop_back();
+  if (static_cast<size_t>(std::count(out.begin(), out.end(), '\\')) >= kMaxKeyDepth) return {};
   return out;
 }
 
 void RegistryFile::Parse(std::string_view text) {
   keys_.clear();
+  unread_.clear();
   Key* current = nullptr;
+  std::string* unread = nullptr;  // the section under way names no key
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find('\n', start);
@@ -73,16 +78,27 @@ void RegistryFile::Parse(std::string_view text) {
     std::string_view line = text.substr(start, end - start);
     start = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty() || line[0] == ';') continue;
-    if (line.front() == '[' && line.back() == ']') {
-      std::string_view inner = line.substr(1, line.size() - 2);
+    if (line.empty()) continue;
+    if (line.front() == '[') {
       current = nullptr;
-      if (!inner.empty() && inner[0] == '-') continue;  // a deletion: nothing to keep
-      std::string path = NormalizeKey(inner);
-      if (!path.empty()) current = &Ensure(path);
+      unread = nullptr;
+      if (line.size() > 1 && line.back() == ']') {
+        std::string_view inner = line.substr(1, line.size() - 2);
+        if (!inner.empty() && inner[0] == '-') continue;  // a deletion: nothing to keep
+        std::string path = NormalizeKey(inner);
+        if (!path.empty()) {
+          current = &Ensure(path);
+          continue;
+        }
+      }
+      unread = &unread_.emplace_back();
+    }
+    if (unread) {
+      unread->append(line);
+      unread->append("\r\n");
       continue;
     }
-    if (!current) continue;
+    if (line[0] == ';' || !current) continue;
     Value v;
     size_t pos = 0;
     if (line[0] == '@') {
@@ -122,6 +138,7 @@ std::string RegistryFile::Format() const {
     }
     out += "\r\n";
   }
+  for (const std::string& section : unread_) out += section + "\r\n";
   return out;
 }
 
@@ -132,11 +149,14 @@ RegistryFile::Key* RegistryFile::Find(std::string_view path) {
 }
 
 RegistryFile::Key& RegistryFile::Ensure(std::string_view path) {
-  size_t sep = path.rfind('\\');
-  if (sep != std::string_view::npos) Ensure(path.substr(0, sep));
-  if (Key* k = Find(path)) return *k;
-  keys_.push_back({std::string(path), {}});
-  return keys_.back();
+  // Each key on the way down, from the top.
+  Key* key = nullptr;
+  for (size_t sep = path.find('\\');; sep = path.find('\\', sep + 1)) {
+    std::string_view above = path.substr(0, sep);
+    key = Find(above);
+    if (!key) key = &keys_.emplace_back(Key{std::string(above), {}});
+    if (sep == std::string_view::npos) return *key;
+  }
 }
 
 bool RegistryFile::DeleteTree(std::string_view path) {

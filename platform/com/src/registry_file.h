@@ -19,7 +19,9 @@ class RegistryFile {
     std::vector<Value> values;
   };
 
-  // Reads the text; lines it does not understand are skipped.
+  // Reads the text; lines it does not understand are skipped. A section line that names no
+  // key (no closing bracket, a key deeper than kMaxKeyDepth, ...) and the lines under it belong
+  // to no key: they are kept as they stand and written after the keys.
   void Parse(std::string_view text);
   std::string Format() const;
 
@@ -34,9 +36,14 @@ class RegistryFile {
 
  private:
   std::vector<Key> keys_;
+  std::vector<std::string> unread_;  // sections that name no key, their lines CRLF-ended
 };
 
-// "HKEY_CLASSES_ROOT\A\\B\" -> "A\B"; empty for an unusable path.
+// The most names a key path holds; a deeper key is refused.
+inline constexpr size_t kMaxKeyDepth = 512;
+
+// "HKEY_CLASSES_ROOT\A\\B\" -> "A\B"; empty for an unusable path (one deeper than
+// kMaxKeyDepth among them).
 std::string NormalizeKey(std::string_view key);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -158,6 +159,12 @@ int main(int argc, char** argv) {
   const char* libid = i + 1 < argc ? argv[i + 1] : nullptr;
   if (!typelib && libid) return Usage();
 
+  // A FIFO in the module's place would block dlopen.
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    std::fprintf(stderr, "vomcom-register: cannot load %s: not a regular file\n", path.c_str());
+    return 1;
+  }
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!module) {
     const char* e = dlerror();

@@ -1,13 +1,16 @@
 // Creation through the registry and a module loaded on demand; the register tool.
 #include <gtest/gtest.h>
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "fifo_guard.h"
 #include "vomcom/com_ptr.h"
 #include "vomcom/dispatch_sink.h"
 
@@ -116,6 +119,51 @@ TEST_F(Creation, ReportsAModuleThatCannotBeLoaded) {
   EXPECT_EQ(out, nullptr);
   EXPECT_NE(logged.find("/nonexistent/module.so"), std::string::npos);
   VcSetLogHook(nullptr, nullptr);
+}
+
+// A FIFO in the module's place is refused before it is loaded, by the runtime and by the
+// register tool, instead of blocking them.
+TEST_F(Creation, RefusesAFifoInTheModulesPlace) {
+  const std::string fifo = path_ + ".fifo.so";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  ASSERT_EQ(VcRegSetValue("CLSID\\{9767D0AF-7F61-4AA7-99F6-348A55DAD1B5}\\InprocServer32",
+                          nullptr, fifo.c_str()),
+            S_OK);
+  std::string logged;
+  VcSetLogHook([](void* s, const char* line) { *static_cast<std::string*>(s) += line; }, &logged);
+  void* out = nullptr;
+  EXPECT_EQ(vomcom_test::CallUnblocked(fifo, [&] {
+              return CoCreateInstance(kSample, nullptr, CLSCTX_ALL, IID_IUnknown, &out);
+            }),
+            CO_E_DLLNOTFOUND);
+  VcSetLogHook(nullptr, nullptr);
+  EXPECT_EQ(logged, "cannot load " + fifo + ": not a regular file");
+
+  int status = 0;
+  const std::string said = vomcom_test::CallUnblocked(fifo, [&] {
+    return RunCommand(std::string(REGISTER_TOOL) + " " + fifo + " 2>&1", &status);
+  });
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(said, "vomcom-register: cannot load " + std::filesystem::canonical(fifo).string() +
+                      ": not a regular file\n");
+  std::remove(fifo.c_str());
+}
+
+// A user's registry that cannot be read is not reported as a class or ProgID that is not
+// registered: the look-up's own error comes back, and the log names the file and why.
+TEST_F(Creation, AnUnreadableRegistryIsNotCalledUnregistered) {
+  ASSERT_EQ(mkdir(path_.c_str(), 0755), 0);
+  std::string logged;
+  VcSetLogHook([](void* s, const char* line) { *static_cast<std::string*>(s) += line; }, &logged);
+  void* out = nullptr;
+  EXPECT_EQ(CoCreateInstance(kSample, nullptr, CLSCTX_ALL, IID_IUnknown, &out), E_ACCESSDENIED);
+  CLSID clsid{};
+  EXPECT_EQ(VcCLSIDFromProgIDA("Vomcom.Sample.1", &clsid), E_ACCESSDENIED);
+  VcSetLogHook(nullptr, nullptr);
+  EXPECT_NE(logged.find("cannot read the registry " + path_ + ": not a regular file"),
+            std::string::npos)
+      << logged;
+  rmdir(path_.c_str());
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
-// The registry file: values, trees, batches, read-only files.
+// The registry file: values, trees, batches, read-only files, odd files.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "fifo_guard.h"
 #include "vomcom/automation.h"
 
 namespace {
@@ -111,6 +114,76 @@ TEST_F(Registry, ReadsHandWrittenFiles) {
   EXPECT_EQ(Get("Prog.Id\\CLSID", "N"), "dword:0000000a");
   ASSERT_EQ(VcRegSetValue("Prog.Id\\CLSID", "Q", "z"), S_OK);
   EXPECT_NE(ReadFile(path_).find("\"N\"=dword:0000000a\r\n"), std::string::npos);
+}
+
+// A section line that names no key keeps the values under it to itself: after a registration
+// rewrote the file they are under no other key, the line and its values are still in the file,
+// and the keys around them are kept.
+TEST_F(Registry, ASectionLineThatNamesNoKeyKeepsItsValuesToItself) {
+  std::string deep = "HKEY_CLASSES_ROOT";
+  for (int i = 0; i < 100000; ++i) deep += "\\k";
+  const struct {
+    const char* name;
+    std::string line;
+  } cases[] = {
+      {"no closing bracket", "[HKEY_CLASSES_ROOT\\Half"},
+      {"a bracket inside", "[HKEY_CLASSES_ROOT\\Ha]lf]"},
+      {"a key 100,000 levels deep", "[" + deep + "]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(VcRegSetValue("Seed", nullptr, "1"), S_OK);  // makes the folder
+    const std::string section = c.line + "\r\n\"Stray\"=\"stray\"\r\n";
+    std::ofstream(path_, std::ios::binary)
+        << "REGEDIT4\r\n\r\n[HKEY_CLASSES_ROOT\\Before]\r\n@=\"before\"\r\n\r\n"
+        << section << "\r\n[HKEY_CLASSES_ROOT\\After]\r\n@=\"after\"\r\n";
+    const std::string command = std::string(REGISTER_TOOL) + " " + SAMPLE_MODULE + " >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(Get("Before"), "before");
+    EXPECT_EQ(Get("After"), "after");
+    EXPECT_EQ(VcRegKeyExists("Vomcom.Sample.1"), S_OK);
+    for (const char* key : {"Before", "After", "Vomcom.Sample.1", "CLSID"})
+      EXPECT_EQ(Get(key, "Stray"), "<missing>") << key;
+    EXPECT_NE(ReadFile(path_).find(section), std::string::npos) << "kept in the file";
+  }
+}
+
+TEST_F(Registry, RefusesAKeyDeeperThanAnyKeyMayBe) {
+  std::string key = "K";
+  for (int i = 1; i < 512; ++i) key += "\\k";
+  ASSERT_EQ(VcRegSetValue(key.c_str(), nullptr, "deepest"), S_OK);
+  EXPECT_EQ(Get(key.c_str()), "deepest");
+  EXPECT_EQ(VcRegSetValue((key + "\\k").c_str(), nullptr, "deeper"), E_INVALIDARG);
+  EXPECT_EQ(VcRegKeyExists((key + "\\k").c_str()), E_INVALIDARG);
+}
+
+// What is not a regular file in the registry's place fails a look-up at once, the log naming
+// the file and why; a change is refused as before.
+TEST_F(Registry, ALookUpRefusesWhatIsNoRegularFile) {
+  const struct {
+    const char* name;
+    std::function<int(const char*)> make;
+  } cases[] = {
+      {"a FIFO", [](const char* p) { return mkfifo(p, 0644); }},
+      {"a folder", [](const char* p) { return mkdir(p, 0755); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(VcRegSetValue("Seed", nullptr, "1"), S_OK);  // makes the folder
+    ASSERT_EQ(unlink(path_.c_str()), 0);
+    ASSERT_EQ(c.make(path_.c_str()), 0);
+    std::vector<std::string> logged;
+    VcSetLogHook([](void* to, const char* line) {
+      static_cast<std::vector<std::string>*>(to)->push_back(line);
+    }, &logged);
+    const HRESULT hr = vomcom_test::CallUnblocked(path_, [] { return VcRegKeyExists("Seed"); });
+    VcSetLogHook(nullptr, nullptr);
+    EXPECT_EQ(hr, E_ACCESSDENIED);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0], "cannot read the registry " + path_ + ": not a regular file");
+    EXPECT_EQ(VcRegSetValue("Seed", nullptr, "2"), E_ACCESSDENIED);
+    ASSERT_EQ(std::system(("rm -rf '" + path_ + "'").c_str()), 0);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 # cmake -DHOST=... -DREGISTER_TOOL=... -DMODULE=... -DSCRATCH=... -P com_host_check.cmake
 # The C host against a scratch registry: unregistered it reports each control missing and
-# fails; registered it describes all three; the registry is removed after.
+# fails; with a registry it cannot read it names the file and fails; registered it describes
+# all three; the registry is removed after.
 file(REMOVE_RECURSE "${SCRATCH}")
 file(MAKE_DIRECTORY "${SCRATCH}")
 set(ENV{VOMTEL_REGISTRY} "${SCRATCH}/registry.reg")
@@ -18,6 +19,22 @@ if(rc EQUAL 0)
   message(FATAL_ERROR "com_host succeeded without a registered module:\n${out}")
 endif()
 expect_in("${err}" "vomtel_ocx.vomtel_ocxEvtCtrl.1 is not registered")
+
+# A registry that cannot be read (a folder in its place) is named with the reason; the host
+# does not send the user to the register tool.
+set(ENV{VOMTEL_REGISTRY} "${SCRATCH}/folder.reg")
+file(MAKE_DIRECTORY "${SCRATCH}/folder.reg")
+execute_process(COMMAND "${HOST}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(rc EQUAL 0)
+  message(FATAL_ERROR "com_host succeeded without a readable registry:\n${out}")
+endif()
+expect_in("${err}" "cannot read the registry ${SCRATCH}/folder.reg: not a regular file")
+expect_in("${err}" "cannot look up vomtel_ocx.vomtel_ocxCtrl.1 (0x80070005)")
+string(FIND "${err}" "vomcom-register" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "com_host sends the user to the register tool:\n${err}")
+endif()
+set(ENV{VOMTEL_REGISTRY} "${SCRATCH}/registry.reg")
 
 execute_process(COMMAND "${REGISTER_TOOL}" "${MODULE}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
   ERROR_VARIABLE out)

@@ -773,7 +773,10 @@ VOMCOM_API void VcGuidToText(REFGUID guid, char out[39]);
 VOMCOM_API HRESULT VcGuidFromText(const char* text, GUID* out); /* braces optional */
 
 /* Creation through the registry file: CLSID\{clsid}\InprocServer32 names the module, which is
- * loaded once and kept while its DllCanUnloadNow says S_FALSE. */
+ * loaded once and kept while its DllCanUnloadNow says S_FALSE; a module path that is not a
+ * regular file gives CO_E_DLLNOTFOUND. An unknown class gives REGDB_E_CLASSNOTREG (an unknown
+ * ProgID CO_E_CLASSSTRING); a user's registry that cannot be read gives the look-up's error
+ * (see the registry below), not these. */
 VOMCOM_API HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD clsctx, REFIID iid,
                                     void** out);
 VOMCOM_API HRESULT CoGetClassObject(REFCLSID clsid, DWORD clsctx, void* reserved, REFIID iid,
@@ -813,7 +816,12 @@ VOMCOM_API int VcMapWindowsPath(const char* path, char* out, size_t outSize);
  * Each change is written at once (temporary file + rename, under a lock file) unless a batch is
  * open on this thread: VcRegBegin takes the lock and VcRegCommit writes every change of the
  * batch at once (VcRegAbort drops them). A registry that cannot be written gives E_ACCESSDENIED
- * or E_FAIL. VcRegGetValue: VC_E_NOTFOUND when missing, VC_E_MOREDATA when cut. */
+ * or E_FAIL. A user's file that cannot be read, or is not a regular file, fails every look-up
+ * with E_ACCESSDENIED or E_FAIL, the runtime's log naming the file and why. A key path holds at
+ * most 512 names (a deeper key is E_INVALIDARG; in a file, its section is read as no key). A
+ * section line that names no key is kept in the file as it stands, the lines under it with it,
+ * and none of them belongs to any key. VcRegGetValue: VC_E_NOTFOUND when missing,
+ * VC_E_MOREDATA when cut. */
 VOMCOM_API HRESULT VcRegSetValue(const char* key, const char* name, const char* value);
 VOMCOM_API HRESULT VcRegGetValue(const char* key, const char* name, char* out, size_t outSize);
 VOMCOM_API HRESULT VcRegDeleteTree(const char* key); /* S_FALSE when there was no such key */
