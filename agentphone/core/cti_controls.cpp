@@ -17,11 +17,16 @@ std::string Hex(HRESULT hr) {
   return text;
 }
 
-// "the main control cannot be created (0x...)", and for a class that is not registered where
-// the registration was looked for and how to make it.
+// "the main control cannot be created (0x...)", and for a registry that cannot be read which
+// file and why, for a class that is not registered where the registration was looked for and
+// how to make it.
 std::string CannotCreate(const char* control, HRESULT hr) {
   std::string text = std::string("the ") + control + " cannot be created (" + Hex(hr) + ")";
-  if (hr == REGDB_E_CLASSNOTREG) text += ": the control module is " + RegistrationHint();
+  const std::string unreadable = UnreadableRegistry();
+  if (!unreadable.empty())
+    text += ": " + unreadable;
+  else if (hr == REGDB_E_CLASSNOTREG)
+    text += ": the control module is " + RegistrationHint();
   return text;
 }
 

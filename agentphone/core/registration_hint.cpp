@@ -1,8 +1,14 @@
 #include "agentphone/core/registration_hint.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
 
 #include "vomcom/automation.h"
 
@@ -40,6 +46,21 @@ std::string RegistrationHint() {
   const std::string module =
       Existing(folder.empty() ? "" : folder + "/vomtelx.so", "LIBDIR/vomtelx.so");
   return hint + "; register it with: " + tool + " " + module + " (run as root: for every user)";
+}
+
+std::string UnreadableRegistry() {
+  char file[PATH_MAX];
+  if (VcRegLookupFile(0, file, sizeof file) != S_OK) return {};
+  std::string why;
+  const int fd = open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // a FIFO does not block
+  struct stat st;
+  if (fd < 0) {
+    if (errno != ENOENT) why = std::generic_category().message(errno);
+  } else if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    why = "not a regular file";
+  }
+  if (fd >= 0) close(fd);
+  return why.empty() ? why : std::string("the registry ") + file + " cannot be read: " + why;
 }
 
 }  // namespace agentphone
