@@ -217,8 +217,10 @@ lists::SqlResult ConnectionThread::Wait(Work work, bool write) {
         }
         lock.unlock();
       }
-      lock.unlock();
       ended = waiting.ended || programEnds;
+      // Decided while the lock is still held: the thread cannot take up the job in between.
+      GiveUpUnlessFinished(*job, programEnds);
+      lock.unlock();
       std::erase(waits_, &waiting);
     }
     if (notice) notice(false);
@@ -229,33 +231,35 @@ lists::SqlResult ConnectionThread::Wait(Work work, bool write) {
     // The caller's window is gone, or the program ends: nothing is shown; an answer already
     // here or still to come goes to the log (the program's end hears none that comes later).
     r.abandoned = true;
-    if (job->finished) {
+    if (job->finished && !job->unheard && !job->dropped) {
       r.error = std::string(programEnds ? kProgramEndedText : kClosedWhileRunningText);
       lists::SqlResult late = std::move(job->result);
       lock.unlock();
       LogLate(late, write);
       return r;
     }
-    if (job->started) {
-      job->unheard = true;
-      job->endTold = programEnds;
+    if (job->unheard) {
       r.error = std::string(programEnds ? kProgramEndedText : kClosedWhileRunningText);
     } else {
-      job->dropped = true;
       r.error = std::string(programEnds ? kProgramEndedBeforeRunText : kClosedBeforeRunText);
     }
     return r;
   }
-  if (job->finished) return std::move(job->result);
+  if (job->finished && !job->unheard && !job->dropped) return std::move(job->result);
   // Not begun in time (it never runs now), or a query that the database has not answered in
   // time (its answer goes to the log).
-  if (job->started) {
-    job->unheard = true;
-  } else {
-    job->dropped = true;
-  }
   r.error = NoAnswerText(std::chrono::duration_cast<std::chrono::seconds>(answerWait_));
   return r;
+}
+
+void ConnectionThread::GiveUpUnlessFinished(Job& job, bool programEnds) {
+  if (job.finished) return;
+  if (job.started) {
+    job.unheard = true;
+    job.endTold = programEnds;
+  } else {
+    job.dropped = true;
+  }
 }
 
 void ConnectionThread::Run(Owner& owner) {
@@ -285,8 +289,9 @@ void ConnectionThread::Run(Owner& owner) {
       QMetaObject::invokeMethod(
           answers_.get(), [done = job->done, result] { done(result); }, Qt::QueuedConnection);
     }
-    if (job->unheard) {
-      // Runs on the caller's thread while the owner is there: answers_ goes with it.
+    if (job->unheard && !job->endTold) {
+      // Runs on the caller's thread while the owner is there: answers_ goes with it. A waiter
+      // told that the program ends has logged that the answer was not heard.
       QMetaObject::invokeMethod(
           answers_.get(), [this, result, write = job->write] { LogLate(result, write); },
           Qt::QueuedConnection);

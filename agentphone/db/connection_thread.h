@@ -97,6 +97,10 @@ class ConnectionThread final : public lists::Database {
   using Work = std::function<lists::SqlResult(SqlConnection&)>;
 
   lists::SqlResult Wait(Work work, bool write);
+  // The wait for `job` is over before its answer came (the owner's mutex held): one not begun
+  // is dropped and never begins, one begun is no longer waited for and its answer goes to the
+  // log, unless the program ends, which hears none.
+  static void GiveUpUnlessFinished(Job& job, bool programEnds);
   void LogLate(const lists::SqlResult& result, bool write) const;
   std::shared_ptr<Job> Queue(Work work, Done done, bool write = false);
   void Run(Owner& owner);
