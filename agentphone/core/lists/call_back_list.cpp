@@ -81,8 +81,12 @@ void CallBackList::GetCallBackData(const std::string& sDate, const std::string& 
   Grid& grid = view_.spReal();
   const SqlResult r = db_.Query(CallBackQuery(sDate, eDate));
   if (!r.ok) {
+    if (r.abandoned) {
+      // The window was closed while it waited: only the log hears of it.
+      phone_.WriteLog(std::string(kLogSearchUnheard) + sDate + "~" + eDate + " : " + r.error);
+      return;
+    }
     phone_.WriteLog(r.error);
-    if (r.abandoned) return;  // the window was closed while it waited
     grid.SetReDraw(true);
     Message(kMsgDbLost);
     return;
