@@ -8,6 +8,7 @@
 
 #include "agentphone/db/db_texts.h"
 #include "agentphone/db/sql_connection.h"
+#include "agentphone/db/sql_drivers.h"
 
 namespace agentphone::db {
 
@@ -58,14 +59,17 @@ ConnectionThread::ConnectionThread(std::string name, lists::ConnectionSetting se
       answerWait_(std::chrono::seconds(lists::QueryTimeoutSeconds(setting_))),
       endWait_(endWait),
       answers_(std::make_unique<QObject>()),
-      owner_(std::make_shared<Owner>()),
-      thread_([this, owner = owner_] {
-        pthread_setname_np(pthread_self(), kThreadName);
-        Run(*owner);
-        // The connection is closed; a thread that was left now ends.
-        std::lock_guard<std::mutex> present(owner->mutex);
-        if (owner->gone) g_leftRunning.fetch_sub(1);
-      }) {}
+      owner_(std::make_shared<Owner>()) {
+  // Qt SQL's first use made here, before the thread (and any other connection's) can make it.
+  MakeSqlDriverTable();
+  thread_ = std::thread([this, owner = owner_] {
+    pthread_setname_np(pthread_self(), kThreadName);
+    Run(*owner);
+    // The connection is closed; a thread that was left now ends.
+    std::lock_guard<std::mutex> present(owner->mutex);
+    if (owner->gone) g_leftRunning.fetch_sub(1);
+  });
+}
 
 ConnectionThread::~ConnectionThread() {
   std::unique_lock<std::mutex> lock(mutex_);

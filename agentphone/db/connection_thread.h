@@ -43,7 +43,7 @@ class ConnectionThread final : public lists::Database {
   static constexpr std::chrono::milliseconds kEndWait{250};
 
   // As SqlConnection's; made on the calling thread, whose Qt event loop hears the answers of
-  // Post and Open.
+  // Post and Open. The application's thread makes the connections (see MakeSqlDriverTable).
   ConnectionThread(std::string name, lists::ConnectionSetting setting,
                    std::function<std::string()> today = {},
                    std::chrono::milliseconds quietWait = kQuietWait,
@@ -126,7 +126,7 @@ class ConnectionThread final : public lists::Database {
   bool ended_ = false;  // the thread has left its loop
   // Shared with the thread, which may outlive this object.
   const std::shared_ptr<Owner> owner_;
-  std::thread thread_;  // last: started when everything above is made
+  std::thread thread_;  // started when everything above is made
 };
 
 }  // namespace agentphone::db

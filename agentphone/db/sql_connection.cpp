@@ -15,6 +15,7 @@
 
 #include "agentphone/db/db_texts.h"
 #include "agentphone/db/list_tables.h"
+#include "agentphone/db/sql_drivers.h"
 
 namespace agentphone::db {
 
@@ -100,6 +101,7 @@ SqlConnection::SqlConnection(std::string name, lists::ConnectionSetting setting,
 
 SqlConnection::~SqlConnection() {
   Close();
+  std::lock_guard<std::mutex> making(DriverMaking());
   QSqlDatabase::removeDatabase(name_);
 }
 
@@ -131,7 +133,10 @@ bool SqlConnection::Open(std::string* errorOut) {
   const char* driver = setting_.driver == lists::DbDriver::kSqlite   ? "QSQLITE"
                        : setting_.driver == lists::DbDriver::kMariaDb ? "QMYSQL"
                                                                        : "QODBC";
-  if (!QSqlDatabase::contains(name_)) QSqlDatabase::addDatabase(QString::fromLatin1(driver), name_);
+  if (!QSqlDatabase::contains(name_)) {
+    std::lock_guard<std::mutex> making(DriverMaking());
+    QSqlDatabase::addDatabase(QString::fromLatin1(driver), name_);
+  }
   QSqlDatabase db = QSqlDatabase::database(name_, false);
   if (!db.isValid()) return fail(DriverMissingText(driver));
   textAsBytes_ = false;
