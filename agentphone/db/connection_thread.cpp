@@ -107,6 +107,11 @@ lists::SqlResult ConnectionThread::Execute(const lists::Statement& statement) {
   return Wait([statement](SqlConnection& c) { return c.Execute(statement); }, true);
 }
 
+lists::SqlResult ConnectionThread::Save(const lists::Statement& write,
+                                        const lists::Statement& written) {
+  return Wait([write, written](SqlConnection& c) { return c.Save(write, written); }, true);
+}
+
 void ConnectionThread::EndWaits() {
   for (Waiting* w : waits_) {
     w->ended = true;

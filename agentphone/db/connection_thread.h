@@ -68,6 +68,7 @@ class ConnectionThread final : public lists::Database {
 
   lists::SqlResult Query(const lists::Statement& statement) override;
   lists::SqlResult Execute(const lists::Statement& statement) override;
+  lists::SqlResult Save(const lists::Statement& write, const lists::Statement& written) override;
   void SetWaitNotice(lists::WaitNotice notice) override { notice_ = std::move(notice); }
   void EndWaits() override;
   // The program ends (the caller's thread, before the log goes): a save that its window gave up

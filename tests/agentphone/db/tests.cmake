@@ -7,6 +7,8 @@ if(TARGET agentphone_db)
       ${CMAKE_CURRENT_LIST_DIR}/list_database_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/locked_row_save_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/wait_end_test.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/lost_commit_test.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/tcp_relay.cpp
       ${CMAKE_CURRENT_LIST_DIR}/mariadb_fixture.cpp
     LIBS agentphone_db)
   target_compile_definitions(test_agentphone_db PRIVATE
