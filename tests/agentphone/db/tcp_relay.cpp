@@ -85,6 +85,7 @@ void TcpRelay::Run() {
     }
     if (::poll(fds.data(), fds.size(), -1) < 0) continue;
     if (fds[0].revents) break;
+    const size_t polled = links.size();  // a link accepted now is polled from the next round
     if (fds[1].revents & POLLIN) {
       const int client = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
       if (client >= 0) {
@@ -97,7 +98,7 @@ void TcpRelay::Run() {
       }
     }
     std::vector<size_t> closed;
-    for (size_t i = 0; i < links.size(); ++i) {
+    for (size_t i = 0; i < polled; ++i) {
       Link& l = links[i];
       const pollfd& c = fds[2 + 2 * i];
       const pollfd& s = fds[3 + 2 * i];
