@@ -62,6 +62,7 @@ ConnectionThread::ConnectionThread(std::string name, lists::ConnectionSetting se
       owner_(std::make_shared<Owner>()) {
   // Qt SQL's first use made here, before the thread (and any other connection's) can make it.
   MakeSqlDriverTable();
+  if (setting_.driver == lists::DbDriver::kOdbc) ReadOdbcSettings();
   thread_ = std::thread([this, owner = owner_] {
     pthread_setname_np(pthread_self(), kThreadName);
     Run(*owner);

@@ -12,6 +12,12 @@ namespace agentphone::db {
 // a connection's thread starts.
 void MakeSqlDriverTable();
 
+// Has the ODBC driver manager find and read its settings files on the calling thread: it keeps
+// their paths in plain globals set at their first use, which connections opened together on
+// their threads would otherwise set together. Called as MakeSqlDriverTable is, for a
+// connection over ODBC.
+void ReadOdbcSettings();
+
 // Held while a connection's driver is made or unmade (adding and removing a connection): a
 // driver keeps a count of its kind's connections in a plain global that sets up and ends its
 // client library.
