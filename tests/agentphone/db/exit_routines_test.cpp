@@ -176,6 +176,13 @@ TEST_P(ExitRoutines, QtSqlsCleanUpIsRegisteredOnceFromTheMainThreadAndEveryEndFi
   char templ[] = "/tmp/agentphone-exit-XXXXXX";
   ASSERT_NE(::mkdtemp(templ), nullptr);
   const std::string folder = templ;
+  struct Gone {
+    std::string folder;
+    ~Gone() {
+      std::error_code ec;
+      std::filesystem::remove_all(folder, ec);
+    }
+  } gone{folder};
   std::map<std::string, int> sqlFromThread, sqlTwice, twice;
   for (int i = 0; i < kStarts; ++i) {
     const ChildRun run = StartChild({{kChildEnv, folder},
@@ -208,8 +215,6 @@ TEST_P(ExitRoutines, QtSqlsCleanUpIsRegisteredOnceFromTheMainThreadAndEveryEndFi
     }
     if (::testing::Test::HasFailure()) break;
   }
-  std::error_code ec;
-  std::filesystem::remove_all(folder, ec);
 }
 
 INSTANTIATE_TEST_SUITE_P(
