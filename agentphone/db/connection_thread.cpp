@@ -8,6 +8,7 @@
 
 #include "agentphone/db/db_texts.h"
 #include "agentphone/db/sql_connection.h"
+#include "agentphone/db/sql_drivers.h"
 
 namespace agentphone::db {
 
@@ -58,14 +59,18 @@ ConnectionThread::ConnectionThread(std::string name, lists::ConnectionSetting se
       answerWait_(std::chrono::seconds(lists::QueryTimeoutSeconds(setting_))),
       endWait_(endWait),
       answers_(std::make_unique<QObject>()),
-      owner_(std::make_shared<Owner>()),
-      thread_([this, owner = owner_] {
-        pthread_setname_np(pthread_self(), kThreadName);
-        Run(*owner);
-        // The connection is closed; a thread that was left now ends.
-        std::lock_guard<std::mutex> present(owner->mutex);
-        if (owner->gone) g_leftRunning.fetch_sub(1);
-      }) {}
+      owner_(std::make_shared<Owner>()) {
+  // Qt SQL's first use made here, before the thread (and any other connection's) can make it.
+  MakeSqlDriverTable();
+  if (setting_.driver == lists::DbDriver::kOdbc) ReadOdbcSettings();
+  thread_ = std::thread([this, owner = owner_] {
+    pthread_setname_np(pthread_self(), kThreadName);
+    Run(*owner);
+    // The connection is closed; a thread that was left now ends.
+    std::lock_guard<std::mutex> present(owner->mutex);
+    if (owner->gone) g_leftRunning.fetch_sub(1);
+  });
+}
 
 ConnectionThread::~ConnectionThread() {
   std::unique_lock<std::mutex> lock(mutex_);
@@ -101,6 +106,11 @@ lists::SqlResult ConnectionThread::Query(const lists::Statement& statement) {
 
 lists::SqlResult ConnectionThread::Execute(const lists::Statement& statement) {
   return Wait([statement](SqlConnection& c) { return c.Execute(statement); }, true);
+}
+
+lists::SqlResult ConnectionThread::Save(const lists::Statement& write,
+                                        const lists::Statement& written) {
+  return Wait([write, written](SqlConnection& c) { return c.Save(write, written); }, true);
 }
 
 void ConnectionThread::EndWaits() {
@@ -217,8 +227,10 @@ lists::SqlResult ConnectionThread::Wait(Work work, bool write) {
         }
         lock.unlock();
       }
-      lock.unlock();
       ended = waiting.ended || programEnds;
+      // Decided while the lock is still held: the thread cannot take up the job in between.
+      GiveUpUnlessFinished(*job, programEnds);
+      lock.unlock();
       std::erase(waits_, &waiting);
     }
     if (notice) notice(false);
@@ -229,33 +241,35 @@ lists::SqlResult ConnectionThread::Wait(Work work, bool write) {
     // The caller's window is gone, or the program ends: nothing is shown; an answer already
     // here or still to come goes to the log (the program's end hears none that comes later).
     r.abandoned = true;
-    if (job->finished) {
+    if (job->finished && !job->unheard && !job->dropped) {
       r.error = std::string(programEnds ? kProgramEndedText : kClosedWhileRunningText);
       lists::SqlResult late = std::move(job->result);
       lock.unlock();
       LogLate(late, write);
       return r;
     }
-    if (job->started) {
-      job->unheard = true;
-      job->endTold = programEnds;
+    if (job->unheard) {
       r.error = std::string(programEnds ? kProgramEndedText : kClosedWhileRunningText);
     } else {
-      job->dropped = true;
       r.error = std::string(programEnds ? kProgramEndedBeforeRunText : kClosedBeforeRunText);
     }
     return r;
   }
-  if (job->finished) return std::move(job->result);
+  if (job->finished && !job->unheard && !job->dropped) return std::move(job->result);
   // Not begun in time (it never runs now), or a query that the database has not answered in
   // time (its answer goes to the log).
-  if (job->started) {
-    job->unheard = true;
-  } else {
-    job->dropped = true;
-  }
   r.error = NoAnswerText(std::chrono::duration_cast<std::chrono::seconds>(answerWait_));
   return r;
+}
+
+void ConnectionThread::GiveUpUnlessFinished(Job& job, bool programEnds) {
+  if (job.finished) return;
+  if (job.started) {
+    job.unheard = true;
+    job.endTold = programEnds;
+  } else {
+    job.dropped = true;
+  }
 }
 
 void ConnectionThread::Run(Owner& owner) {
@@ -285,8 +299,9 @@ void ConnectionThread::Run(Owner& owner) {
       QMetaObject::invokeMethod(
           answers_.get(), [done = job->done, result] { done(result); }, Qt::QueuedConnection);
     }
-    if (job->unheard) {
-      // Runs on the caller's thread while the owner is there: answers_ goes with it.
+    if (job->unheard && !job->endTold) {
+      // Runs on the caller's thread while the owner is there: answers_ goes with it. A waiter
+      // told that the program ends has logged that the answer was not heard.
       QMetaObject::invokeMethod(
           answers_.get(), [this, result, write = job->write] { LogLate(result, write); },
           Qt::QueuedConnection);

@@ -43,7 +43,7 @@ class ConnectionThread final : public lists::Database {
   static constexpr std::chrono::milliseconds kEndWait{250};
 
   // As SqlConnection's; made on the calling thread, whose Qt event loop hears the answers of
-  // Post and Open.
+  // Post and Open. The application's thread makes the connections (see MakeSqlDriverTable).
   ConnectionThread(std::string name, lists::ConnectionSetting setting,
                    std::function<std::string()> today = {},
                    std::chrono::milliseconds quietWait = kQuietWait,
@@ -68,6 +68,7 @@ class ConnectionThread final : public lists::Database {
 
   lists::SqlResult Query(const lists::Statement& statement) override;
   lists::SqlResult Execute(const lists::Statement& statement) override;
+  lists::SqlResult Save(const lists::Statement& write, const lists::Statement& written) override;
   void SetWaitNotice(lists::WaitNotice notice) override { notice_ = std::move(notice); }
   void EndWaits() override;
   // The program ends (the caller's thread, before the log goes): a save that its window gave up
@@ -97,6 +98,10 @@ class ConnectionThread final : public lists::Database {
   using Work = std::function<lists::SqlResult(SqlConnection&)>;
 
   lists::SqlResult Wait(Work work, bool write);
+  // The wait for `job` is over before its answer came (the owner's mutex held): one not begun
+  // is dropped and never begins, one begun is no longer waited for and its answer goes to the
+  // log, unless the program ends, which hears none.
+  static void GiveUpUnlessFinished(Job& job, bool programEnds);
   void LogLate(const lists::SqlResult& result, bool write) const;
   std::shared_ptr<Job> Queue(Work work, Done done, bool write = false);
   void Run(Owner& owner);
@@ -122,7 +127,7 @@ class ConnectionThread final : public lists::Database {
   bool ended_ = false;  // the thread has left its loop
   // Shared with the thread, which may outlive this object.
   const std::shared_ptr<Owner> owner_;
-  std::thread thread_;  // last: started when everything above is made
+  std::thread thread_;  // started when everything above is made
 };
 
 }  // namespace agentphone::db

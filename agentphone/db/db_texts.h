@@ -28,6 +28,16 @@ inline constexpr std::string_view kProgramEndedText =
 inline constexpr std::string_view kProgramEndedBeforeRunText =
     "프로그램이 끝나 DB에 보내지 않았습니다.";
 
+// A write whose answer was lost after the database was asked to commit it, and whose outcome
+// could not be read back from the database: it may have been written or not. The driver's text
+// follows on a line of its own.
+inline constexpr std::string_view kSaveOutcomeUnknownText =
+    "DB 응답을 듣지 못해 저장되었는지 알 수 없습니다. 목록을 다시 조회해 확인한 뒤 저장하세요.";
+// Such a write, read back from the database on a session of its own: not written. Follows the
+// driver's text on a line of its own.
+inline constexpr std::string_view kReadBackNotWrittenText =
+    "DB를 다시 읽어 확인한 결과 저장되지 않았습니다.";
+
 // The log line of an answer that came after its wait had ended; "성공" or the driver's text
 // follows.
 inline constexpr std::string_view kLateQueryAnswerLog = "기다림이 끝난 조회의 응답: ";

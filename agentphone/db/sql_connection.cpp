@@ -10,11 +10,14 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
+#include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include "agentphone/db/db_texts.h"
 #include "agentphone/db/list_tables.h"
+#include "agentphone/db/sql_drivers.h"
 
 namespace agentphone::db {
 
@@ -51,6 +54,9 @@ std::mutex& EmbeddedMaking() {
   static std::mutex m;
   return m;
 }
+
+// How often a session that was ended is looked for at the server until it has gone.
+constexpr std::chrono::milliseconds kSessionEndPoll{20};
 
 bool MySqlDialect(const std::string& dbms) {
   return dbms.find("MariaDB") != std::string::npos || dbms.find("MySQL") != std::string::npos;
@@ -100,6 +106,7 @@ SqlConnection::SqlConnection(std::string name, lists::ConnectionSetting setting,
 
 SqlConnection::~SqlConnection() {
   Close();
+  std::lock_guard<std::mutex> making(DriverMaking());
   QSqlDatabase::removeDatabase(name_);
 }
 
@@ -123,6 +130,8 @@ bool SqlConnection::Open(std::string* errorOut) {
   };
   if (!setting_.error.empty()) return fail(setting_.error);
   Close();
+  session_.clear();
+  sqliteFile_ = setting_.driver == lists::DbDriver::kSqlite;
   const int login = setting_.loginTimeoutSeconds;
   const int query = setting_.queryTimeoutSeconds;
   // The longest that the database may keep a statement waiting for a lock: the query time-out,
@@ -131,7 +140,10 @@ bool SqlConnection::Open(std::string* errorOut) {
   const char* driver = setting_.driver == lists::DbDriver::kSqlite   ? "QSQLITE"
                        : setting_.driver == lists::DbDriver::kMariaDb ? "QMYSQL"
                                                                        : "QODBC";
-  if (!QSqlDatabase::contains(name_)) QSqlDatabase::addDatabase(QString::fromLatin1(driver), name_);
+  if (!QSqlDatabase::contains(name_)) {
+    std::lock_guard<std::mutex> making(DriverMaking());
+    QSqlDatabase::addDatabase(QString::fromLatin1(driver), name_);
+  }
   QSqlDatabase db = QSqlDatabase::database(name_, false);
   if (!db.isValid()) return fail(DriverMissingText(driver));
   textAsBytes_ = false;
@@ -172,6 +184,7 @@ bool SqlConnection::Open(std::string* errorOut) {
     // nothing on an equality test): such values go as UTF-8 bytes, turned back into text in
     // the statement.
     textAsBytes_ = mySql;
+    sqliteFile_ = SqliteProduct(dbms);
     const std::string more = OdbcTimeouts(dbms, setting_.odbcText, lockWait);
     if (!more.empty()) {
       db.close();
@@ -189,6 +202,10 @@ bool SqlConnection::Open(std::string* errorOut) {
     for (const std::string& s : MySqlLockWaitStatements(lockWait)) {
       QSqlQuery q(db);
       q.exec(Q(s));
+    }
+    QSqlQuery id(db);
+    if (id.exec(QStringLiteral("SELECT CONNECTION_ID()")) && id.next()) {
+      session_ = Text(id.value(0).toString());
     }
   }
   return true;
@@ -267,7 +284,49 @@ lists::SqlResult SqlConnection::Execute(const lists::Statement& statement) {
   return Run(statement, false);
 }
 
-lists::SqlResult SqlConnection::Run(const lists::Statement& statement, bool rows) {
+lists::SqlResult SqlConnection::Save(const lists::Statement& write,
+                                     const lists::Statement& written) {
+  return Run(write, false, &written);
+}
+
+lists::SqlResult SqlConnection::CommitLost(const std::string& lost,
+                                           const lists::Statement* written) {
+  lists::SqlResult r;
+  r.outcomeUnknown = true;
+  r.error = std::string(kSaveOutcomeUnknownText) + "\n" + lost;
+  if (!written || (session_.empty() && !sqliteFile_)) return r;
+  SqlConnection fresh(Text(name_) + "-read-back", setting_, today_);
+  if (!fresh.Open()) return r;
+  if (!session_.empty() && !EndSession(fresh, session_)) return r;
+  const lists::SqlResult held = fresh.Query(*written);
+  if (!held.ok || held.rows.empty() || held.rows[0].empty() || !held.rows[0][0]) return r;
+  if (*held.rows[0][0] != "0") {
+    lists::SqlResult saved;
+    saved.ok = true;
+    return saved;
+  }
+  r.outcomeUnknown = false;
+  r.error = lost + "\n" + std::string(kReadBackNotWrittenText);
+  return r;
+}
+
+bool SqlConnection::EndSession(SqlConnection& other, const std::string& session) {
+  // Fails when the session has gone already.
+  other.Execute({"KILL CONNECTION " + session, {}});
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::seconds(lists::QueryTimeoutSeconds(setting_));
+  for (;;) {
+    const lists::SqlResult r = other.Query(
+        {"SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + session, {}});
+    if (!r.ok || r.rows.empty() || r.rows[0].empty() || !r.rows[0][0]) return false;
+    if (*r.rows[0][0] == "0") return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kSessionEndPoll);
+  }
+}
+
+lists::SqlResult SqlConnection::Run(const lists::Statement& statement, bool rows,
+                                    const lists::Statement* written) {
   lists::SqlResult r;
   if (broken_ || !IsOpen()) {
     std::string error;
@@ -309,7 +368,13 @@ lists::SqlResult SqlConnection::Run(const lists::Statement& statement, bool rows
   if (!q.exec()) return fail(q.lastError());
   if (transaction) {
     q.finish();
-    if (!db.commit()) return fail(db.lastError());
+    if (!db.commit()) {
+      // Asked to commit, the database may have done so whatever this end heard.
+      const std::string lost = ErrorText(db.lastError());
+      db.rollback();
+      broken_ = true;
+      return CommitLost(lost, written);
+    }
   }
   if (rows) {
     const QSqlRecord rec = q.record();

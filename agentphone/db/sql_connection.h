@@ -36,13 +36,20 @@ class SqlConnection final : public lists::Database {
 
   lists::SqlResult Query(const lists::Statement& statement) override;
   lists::SqlResult Execute(const lists::Statement& statement) override;
+  // A write whose answer is lost after the database was asked to commit it is settled on a
+  // session of its own: at a MySQL-dialect server once the lost session has ended there (it is
+  // ended), in an SQLite file at once. The outcome is not known when that cannot be done.
+  lists::SqlResult Save(const lists::Statement& write, const lists::Statement& written) override;
 
   // True when text values are sent as UTF-8 bytes (the MySQL dialect over ODBC).
   bool BindsTextAsBytes() const { return textAsBytes_; }
   const lists::ConnectionSetting& Setting() const { return setting_; }
 
  private:
-  lists::SqlResult Run(const lists::Statement& statement, bool rows);
+  lists::SqlResult Run(const lists::Statement& statement, bool rows,
+                       const lists::Statement* written = nullptr);
+  lists::SqlResult CommitLost(const std::string& lost, const lists::Statement* written);
+  bool EndSession(SqlConnection& other, const std::string& session);
   bool PrepareEmbedded(std::string& error);
   bool EmbeddedFileGone() const;
   std::string SqlFor(const std::string& sql) const;
@@ -52,6 +59,10 @@ class SqlConnection final : public lists::Database {
   std::function<std::string()> today_;
   bool broken_ = false;
   bool textAsBytes_ = false;
+  // How a lost commit can be settled: the server's id of this session (a MySQL dialect), or an
+  // SQLite file, which has no session apart from this process.
+  std::string session_;
+  bool sqliteFile_ = false;
   dev_t fileDevice_ = 0;
   ino_t fileInode_ = 0;
 };

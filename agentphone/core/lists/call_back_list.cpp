@@ -81,8 +81,12 @@ void CallBackList::GetCallBackData(const std::string& sDate, const std::string& 
   Grid& grid = view_.spReal();
   const SqlResult r = db_.Query(CallBackQuery(sDate, eDate));
   if (!r.ok) {
+    if (r.abandoned) {
+      // The window was closed while it waited: only the log hears of it.
+      phone_.WriteLog(std::string(kLogSearchUnheard) + sDate + "~" + eDate + " : " + r.error);
+      return;
+    }
     phone_.WriteLog(r.error);
-    if (r.abandoned) return;  // the window was closed while it waited
     grid.SetReDraw(true);
     Message(kMsgDbLost);
     return;
@@ -142,10 +146,18 @@ void CallBackList::cmdCallBackSave_Click() {
   const std::string outcome =
       option >= 0 && option < 4 ? std::string(kCallBackOutcomes[option]) : std::string();
   SqlResult r;
-  if (!RunSql(db_, CallBackUpdate(Trim(outcome), attempts, key), 2, dialogs_, &r)) {
+  const Statement written = CallBackUpdated(Trim(outcome), attempts, key);
+  if (!RunSql(db_, CallBackUpdate(Trim(outcome), attempts, key), 2, dialogs_, &r, &written)) {
     if (r.abandoned) {
       // The window was closed while the save waited: the database's answer goes to the log.
       phone_.WriteLog(std::string(kLogSaveUnheard) + key + " : " + r.error);
+      return;
+    }
+    if (r.outcomeUnknown) {
+      // Whether it was written is not known: the list shows what the database holds, not what
+      // the agent entered, before the agent saves again.
+      phone_.WriteLog(std::string(kLogSaveFailed) + key + " : " + r.error);
+      cmdSerch_Click();
       return;
     }
     // Nothing was written: the request, the attempts and the outcome stay as the agent left

@@ -24,6 +24,9 @@ struct SqlResult {
   // The caller stopped waiting before the answer came (its window was closed): nothing of it
   // is shown; `error` says so for the log.
   bool abandoned = false;
+  // A write whose outcome is not known: its answer was lost after the database was asked to
+  // commit it, and what the database holds could not be read. `error` says so.
+  bool outcomeUnknown = false;
   std::vector<std::string> columns;        // field names of a query, in order
   std::vector<std::vector<SqlValue>> rows;  // every row of a query, read forward-only
 
@@ -47,6 +50,15 @@ class Database {
 
   // Runs a statement that returns no rows.
   virtual SqlResult Execute(const Statement& statement) = 0;
+
+  // Runs a write as Execute does. `written` is a query whose first field counts the rows that
+  // hold what the write writes: when the write's answer is lost after the database was asked to
+  // commit it, a connection that can read it on a session of its own, once the lost session can
+  // no longer commit, answers by what the database holds; otherwise the outcome is not known.
+  virtual SqlResult Save(const Statement& write, const Statement& written) {
+    (void)written;
+    return Execute(write);
+  }
 
   // A connection that may keep a statement waiting tells `notice` (empty: nobody) about it.
   virtual void SetWaitNotice(WaitNotice notice) { (void)notice; }

@@ -19,6 +19,9 @@ inline constexpr std::string_view kMsgNoRequestSelected = "결과를 저장할 �
 inline constexpr std::string_view kLogSaveFailed = "[CallBack 결과 저장 ERROR] ";
 // The log line of a save whose window was closed while it waited, the same way.
 inline constexpr std::string_view kLogSaveUnheard = "[CallBack 결과 저장] ";
+// The log line of a search whose window was closed while it waited: the entry dates searched
+// ("YYYYMMDD~YYYYMMDD"), " : " and the connection's text follow.
+inline constexpr std::string_view kLogSearchUnheard = "[CallBack 조회] ";
 
 // Dial buttons refuse numbers shorter than this (in characters).
 inline constexpr size_t kMinDialLength = 5;

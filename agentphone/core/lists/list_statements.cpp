@@ -66,6 +66,13 @@ Statement CallBackUpdate(const std::string& outcome, const std::string& attempts
           {outcome, attempts, callBackCode}};
 }
 
+Statement CallBackUpdated(const std::string& outcome, const std::string& attempts,
+                          const std::string& callBackCode) {
+  return {"SELECT COUNT(*) FROM Data_CallBack WHERE Callback_Code = ? AND"
+          " CallBack_Data02 = ? AND CallBack_Data01 = ?",
+          {callBackCode, outcome, attempts}};
+}
+
 Statement DropCallQuery(std::string_view kind, const std::string& sDate,
                         const std::string& eDate) {
   const std::string from = sDate + "000000";

@@ -15,6 +15,11 @@ Statement CallBackQuery(const std::string& sDate, const std::string& eDate);
 Statement CallBackUpdate(const std::string& outcome, const std::string& attempts,
                          const std::string& callBackCode);
 
+// How many requests hold that outcome and those attempts (one field): whether the update above
+// is in the database.
+Statement CallBackUpdated(const std::string& outcome, const std::string& attempts,
+                          const std::string& callBackCode);
+
 // Kinds of the abandoned-call list's combo box.
 inline constexpr std::string_view kDropAll = "전체";
 inline constexpr std::string_view kDropQueue = "포기호";

@@ -107,6 +107,16 @@ TEST_F(CallBackFixture, AFailedSearchLogsShowsTheMessageAndLeavesRepaintingOn) {
   EXPECT_TRUE(view.grid.redraw);
 }
 
+TEST_F(CallBackFixture, ASearchItsWindowNoLongerWaitsForIsLoggedWithTheListAndItsRange) {
+  SqlResult closed = Failure("목록 창이 닫혀 DB 응답을 기다리지 않습니다.");
+  closed.abandoned = true;
+  db.answers.push_back(closed);
+  list.Form_Load();
+  EXPECT_EQ(phone.log, (std::vector<std::string>{
+                           "[CallBack 조회] 20260304~20260304 : " + closed.error}));
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST_F(CallBackFixture, DialButtonsNeedFiveCharactersAndHangUpOnlyInACall) {
   view.SetBox(CallBackBox::txtAniNum, " 1234 ");
   list.cmdMakeCall01_Click();

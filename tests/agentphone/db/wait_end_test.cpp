@@ -1,0 +1,195 @@
+// The end of a statement's wait against the connection's thread taking the statement up. The
+// window is told the moment the wait is over (the wait notice's false), which is where these
+// tests let the thread go on: a save not begun when its time-out passes is dropped and never
+// runs, however soon the thread is free; a save that the program's end stops waiting for is
+// logged once, as not heard, whenever its answer comes.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "agentphone/core/lists/call_back_list.h"
+#include "agentphone/core/lists/connection_setting.h"
+#include "agentphone/core/lists/list_messages.h"
+#include "agentphone/core/lists/list_statements.h"
+#include "agentphone/db/connection_thread.h"
+#include "agentphone/db/db_texts.h"
+#include "agentphone/db/list_tables.h"
+#include "agentphone/db/sql_connection.h"
+#include "tests/agentphone/db/database_support.h"
+#include "tests/agentphone/lists/list_fakes.h"
+
+namespace agentphone::db {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace lists;
+using namespace lists::testing;
+
+// A bound on waits for what must come; never reached when all is well.
+constexpr auto kPatience = 60s;
+
+bool Until(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+// Waits, running the caller's events, until everything queued on the connection before now has
+// been taken up by its thread and answered: a query posted behind it has answered.
+bool Drained(ConnectionThread& connection) {
+  bool answered = false;
+  if (!Until([&] {
+        return connection.Post(CurrentDateQuery(), true, [&](const SqlResult&) { answered = true; });
+      })) {
+    return false;
+  }
+  return Until([&] { return answered; });
+}
+
+class TempFolder {
+ public:
+  TempFolder() {
+    char templ[] = "/tmp/agentphone-wait-XXXXXX";
+    path_ = ::mkdtemp(templ) ? templ : "";
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The statement ahead is a write held by another session's write lock on the file; the SQLite
+// ODBC driver is told to wait for a lock far longer than the save's time-out, so that the
+// statement ahead still holds the thread when the save's wait ends. The lock goes when the
+// save's window is told that the wait is over, and the thread is let run through its queue.
+TEST(WaitEnd, ASaveNotBegunWhenItsWaitEndsIsDroppedAndNeverRuns) {
+  TempFolder folder;
+  const std::string file = (folder.path() / "lists.db").string();
+  SqlConnection admin("wait-admin", ParseConnectionSetting("SQLITE=" + file, {}));
+  SqlConnection holder("wait-holder", ParseConnectionSetting("SQLITE=" + file, {}));
+  std::string error;
+  ASSERT_TRUE(admin.Open(&error)) << error;
+  ASSERT_TRUE(holder.Open(&error)) << error;
+  ASSERT_TRUE(admin.Execute({"INSERT INTO Data_CallBack VALUES ('CB0001', '20260304', "
+                             "'091510', '0212345678', '01098765432', '0', '', '1201')",
+                             {}})
+                  .ok);
+  testing::RowLockHolder lock(QStringLiteral("wait-holder"),
+                              QStringLiteral("UPDATE Data_CallBack SET CallBack_Data03 = '1202'"));
+  ConnectionThread connection(
+      "wait-save",
+      ParseConnectionSetting("DRIVER=SQLite3;Database=" + file + ";Timeout=600000;QUERY_TIMEOUT=1",
+                             {}));
+  ASSERT_TRUE(connection.Query(CurrentDateQuery()).ok);
+
+  ASSERT_NO_FATAL_FAILURE(lock.Hold());
+  ASSERT_TRUE(connection.Post({"UPDATE Data_CallBack SET CallBack_Data03 = '1203'", {}}, false,
+                              [](const SqlResult&) {}));
+  bool drained = false;
+  connection.SetWaitNotice([&](bool waiting) {
+    if (waiting) return;
+    lock.Release();
+    drained = Drained(connection);
+  });
+  const SqlResult saved = connection.Execute(CallBackUpdate("통화중", "1", "CB0001"));
+  connection.SetWaitNotice({});
+  ASSERT_TRUE(drained);
+
+  const SqlResult row = admin.Query(
+      {"SELECT CallBack_Data01, CallBack_Data02, CallBack_Data03 FROM Data_CallBack", {}});
+  ASSERT_TRUE(row.ok) << row.error;
+  EXPECT_FALSE(saved.ok);
+  EXPECT_EQ(saved.error, NoAnswerText(1s));
+  EXPECT_EQ(row.Text(0, "CallBack_Data03"), "1203") << "the statement ahead ran";
+  EXPECT_EQ(row.Text(0, "CallBack_Data01"), "0") << "a save reported unanswered was written";
+  EXPECT_EQ(row.Text(0, "CallBack_Data02"), "");
+}
+
+// The program ends while the save runs at the server (held by another session's row lock); the
+// lock goes and the save is answered as the window is told that the wait is over. The log
+// holds one line about the save, the one that says that its answer was not heard.
+TEST(WaitEnd, ASaveAnsweredAsTheProgramEndsIsLoggedOnceAsNotHeard) {
+  REQUIRE_MARIADB();
+  const std::string port = std::to_string(testing::SharedMariaDb().port);
+  ASSERT_NO_FATAL_FAILURE(testing::FreshDatabase("wait_end"));
+  const std::string text = "MARIADB=127.0.0.1;PORT=" + port + ";DATABASE=wait_end;UID=root;PWD=";
+  SqlConnection admin("end-admin", ParseConnectionSetting(text, {}));
+  SqlConnection holder("end-holder", ParseConnectionSetting(text, {}));
+  std::string error;
+  ASSERT_TRUE(admin.Open(&error)) << error;
+  ASSERT_TRUE(holder.Open(&error)) << error;
+  for (const std::string& s : ListTableStatements(Dialect::kMySql)) {
+    ASSERT_TRUE(admin.Execute({s, {}}).ok) << s;
+  }
+  ASSERT_TRUE(admin.Execute({"INSERT INTO Data_CallBack VALUES ('CB0001', '20260304', "
+                             "'091510', '0212345678', '01098765432', '0', '', '1201')",
+                             {}})
+                  .ok);
+  testing::RowLockHolder lock(
+      QStringLiteral("end-holder"),
+      QStringLiteral("UPDATE Data_CallBack SET CallBack_Data03 = '1202' WHERE CallBack_Code = "
+                     "'CB0001'"));
+  ConnectionThread connection("end-save", ParseConnectionSetting(text, {}));
+  std::vector<std::string> connectionLog;
+  connection.SetLog([&](std::string_view line) { connectionLog.emplace_back(line); });
+  ASSERT_TRUE(connection.Query(CurrentDateQuery()).ok);
+
+  FakeCallBackView view;
+  FakePhone phone;
+  FakeDialogs dialogs;
+  ManualClock clock{{2026, 3, 4, 10, 0, 0}};
+  CallBackList list(view, connection, phone, dialogs, clock);
+  list.Form_Load();
+  ASSERT_EQ(view.grid.MaxRows(), 1);
+  list.spReal_Click(1, 1);
+  view.SetOutcome(2);
+  ASSERT_NO_FATAL_FAILURE(lock.Hold());
+
+  // The save waits for the row at the server.
+  auto saveAtServer = [&] {
+    const SqlResult r = admin.Query(
+        {"SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE 'update "
+         "Data_CallBack%'",
+         {}});
+    return r.ok && !r.rows.empty() && r.rows[0][0] && *r.rows[0][0] != "0";
+  };
+  bool drained = false;
+  bool sawSave = false;
+  connection.SetWaitNotice([&](bool waiting) {
+    if (waiting) {
+      sawSave = Until(saveAtServer);
+      QTimer::singleShot(0, [] { QCoreApplication::exit(0); });  // as the program's end
+      return;
+    }
+    lock.Release();
+    drained = Drained(connection);
+  });
+  QTimer::singleShot(0, [&] { list.cmdCallBackSave_Click(); });
+  QCoreApplication::exec();
+  connection.SetWaitNotice({});
+  ASSERT_TRUE(sawSave);
+  ASSERT_TRUE(drained);
+  Drained(connection);
+
+  const std::string notHeard = std::string(kLogSaveUnheard) + "CB0001 : " +
+                               std::string(kProgramEndedText);
+  EXPECT_EQ(phone.log, std::vector<std::string>{notHeard});
+  EXPECT_TRUE(connectionLog.empty()) << connectionLog.front();
+  EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+}
+
+}  // namespace
+}  // namespace agentphone::db
