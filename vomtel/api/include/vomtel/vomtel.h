@@ -27,7 +27,8 @@
  *  - vomtelOpenServer, vomtelOpenServerHA: for each server 1 s to connect, up to 3 s for the
  *    open request to go out and 1 s for its reply;
  *  - vomtelCloseServer: the request under way on the gate, if any, then for each open session
- *    a monitor stop, a request as above, and up to 3 s for the close request to go out;
+ *    a monitor stop, a request as above, and up to 3 s for the close request to go out; a
+ *    close that comes while another close of the gate is under way waits for that one;
  *  - vomtelOneStepConference: its consultation, 10 s for the call to be established, then the
  *    conference (or the clear and the retrieve), each a request as above;
  *  - vomtelGetEvent: never waits for an event; after the active link is lost, up to 5 s for
@@ -666,8 +667,10 @@ VOMTEL_API int VOMTEL_CALL vomtelOpenServerHA(int* gate, int invoke, const Devic
  * number of 0 or more, one in the middle of a fail-over too. Waits up to 3 s for each open
  * session's monitor-stop reply; the close request is not answered. Goes before the gate's
  * requests that wait for their turn: they return 3007 at once, as does any later request on
- * the gate; only a request under way is waited for. Always 1; an unknown gate is a harmless
- * no-op. vomtelCloseServerHA is the same function. */
+ * the gate; only a request under way is waited for. A close that comes while another close of
+ * the gate is under way (from another thread) waits for that close to end and returns; it
+ * sends nothing. Always 1; an unknown gate is a harmless no-op. vomtelCloseServerHA is the
+ * same function. */
 VOMTEL_API int VOMTEL_CALL vomtelCloseServer(int gate, int invoke);
 VOMTEL_API int VOMTEL_CALL vomtelCloseServerHA(int gate, int invoke);
 /* Monitor start (1-s wait) and stop on every session of the gate: the active session's
