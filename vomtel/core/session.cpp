@@ -137,14 +137,17 @@ int CSession::ReadReply(Stream& out, std::chrono::milliseconds wait,
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    const int result =
-        socket_->ReadReply(out, std::max(left, std::chrono::milliseconds(0)), &search);
-    if (result != kOk) return result;
-    const ReplyVerdict verdict = given_up_.Judge(out, awaited, search.TakenOutOfPlace());
-    if (verdict == ReplyVerdict::kTake) return kOk;
-    LogDropped(verdict, out);
-    // Late replies that are always queued already must not carry the wait past its end.
-    if (std::chrono::steady_clock::now() >= deadline) return kTimeout;
+    int result = socket_->ReadReply(out, std::max(left, std::chrono::milliseconds(0)), &search);
+    if (result == kOk) {
+      const ReplyVerdict verdict = given_up_.Judge(out, awaited, search.TakenOutOfPlace());
+      if (verdict == ReplyVerdict::kTake) return kOk;
+      LogDropped(verdict, out);
+      // Late replies that are always queued already must not carry the wait past its end.
+      if (std::chrono::steady_clock::now() < deadline) continue;
+      result = kTimeout;
+    }
+    if (result == kTimeout) given_up_.TimedOut();
+    return result;
   }
 }
 

@@ -58,10 +58,16 @@
  * Replies: a request takes the next reply of its session, whatever request number the reply
  * echoes, with these exceptions, each dropped with a log line:
  * - a reply that comes after its request gave up on it is never taken as a later request's
- *   reply, for as long as the request numbers have not come round (65,536 requests). A request
- *   gives up on its reply when its send or its reply wait ends in VOMTEL_TIMEOUT, and at once
- *   when it is sent without waiting (vomtelPutTraceInfo, vomtelPutCounselInfo and the answers
- *   to the server's requests, vomtelGetMaxCPSQResult and vomtelBlackListInsertResult);
+ *   reply, for as long as the request numbers have not come round (65,536 requests), where the
+ *   server echoes the numbers of the requests it answers. A request gives up on its reply
+ *   when its send or its reply wait ends in VOMTEL_TIMEOUT, and at once when it is sent
+ *   without waiting (vomtelPutTraceInfo, vomtelPutCounselInfo and the answers to the server's
+ *   requests, vomtelGetMaxCPSQResult and vomtelBlackListInsertResult). Every reply a request
+ *   takes shows whether its server echoes the numbers (the last one decides). Where it echoes
+ *   other numbers, the number cannot tell a late reply: one that comes while a later request
+ *   waits, before that request's own reply, may then be taken as its reply, and a time-out
+ *   fails no later call; before any reply was taken, at most the next request may fail with
+ *   it;
  * - a reply that was already there before the request was sent is not its reply;
  * - when a reply that echoes the request's own class, code and number is there, it is the
  *   request's reply, and the replies ahead of it are not (a reply sent twice, or one that no
