@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
   }
 
   Tally tally;
-  std::atomic<std::int32_t> nextCall{1};
+  std::atomic<std::int32_t> nextCall{100000};  // above every result code
   const auto end = Clock::now() + std::chrono::seconds(options.seconds);
   while (Clock::now() < end) {
     std::vector<std::unique_ptr<vomtel::bench::SimGate>> gates;
