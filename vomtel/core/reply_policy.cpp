@@ -56,6 +56,7 @@ void GivenUpReplies::Forget(const AwaitedReply& request) {
   }
   own_.Unmark(kind, request.number);
   requests_.Unmark(kind, request.number);
+  dropped_.clear();
 }
 
 ReplyVerdict GivenUpReplies::Judge(const Stream& reply, const AwaitedReply& awaited,
@@ -66,16 +67,22 @@ ReplyVerdict GivenUpReplies::Judge(const Stream& reply, const AwaitedReply& awai
   const std::uint16_t number = ReplyNumber(reply);
 
   std::lock_guard<std::mutex> lock(mutex_);
-  if (own_.Marked(kind, number)) {
+  const bool byNumber = echoes_ != Echoes::kOther;
+  if (byNumber && own_.Marked(kind, number)) {
     own_.Unmark(kind, number);
     return ReplyVerdict::kLateOwn;
   }
-  const bool late = requests_.Marked(kind, number) ||
-                    std::find(whole_.begin(), whole_.end(), kind) != whole_.end();
+  const bool lateByNumber = byNumber && requests_.Marked(kind, number);
+  const bool late =
+      lateByNumber || std::find(whole_.begin(), whole_.end(), kind) != whole_.end();
   if (outOfPlace) return late ? ReplyVerdict::kLateRequest : ReplyVerdict::kOutOfPlace;
   switch (awaited.kind) {
     case AwaitedReply::Kind::kNumbered:
-      if (number == awaited.number) return ReplyVerdict::kTake;
+      if (number == awaited.number) {
+        echoes_ = Echoes::kOwn;
+        return ReplyVerdict::kTake;
+      }
+      if (!late) echoes_ = Echoes::kOther;
       break;
     case AwaitedReply::Kind::kWhole:
       // A reply of its own kind is its answer: the number cannot tell it from a late one.
@@ -84,7 +91,23 @@ ReplyVerdict GivenUpReplies::Judge(const Stream& reply, const AwaitedReply& awai
     case AwaitedReply::Kind::kAny:
       break;
   }
-  return late ? ReplyVerdict::kLateRequest : ReplyVerdict::kTake;
+  if (!late) return ReplyVerdict::kTake;
+  if (lateByNumber && echoes_ == Echoes::kUnknown) {
+    try {
+      dropped_.push_back(Dropped{kind, number});
+    } catch (...) {
+      // Out of memory: the mark stays, as it would for a server known to echo.
+    }
+  }
+  return ReplyVerdict::kLateRequest;
+}
+
+void GivenUpReplies::TimedOut() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (echoes_ == Echoes::kUnknown) {
+    for (const Dropped& mark : dropped_) requests_.Unmark(mark.kind, mark.number);
+  }
+  dropped_.clear();
 }
 
 bool GivenUpReplies::IsGivenUp(std::uint16_t number) const {
@@ -97,6 +120,7 @@ void GivenUpReplies::Clear() {
   own_.Clear();
   requests_.Clear();
   whole_.clear();
+  dropped_.clear();
 }
 
 }  // namespace vomtel

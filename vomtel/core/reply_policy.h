@@ -16,6 +16,15 @@
 //   for must not shift every later result by one).
 // Both are dropped, each with its log line.
 //
+// The number tells a late reply only where the server echoes the numbers it was sent. Every
+// reply a numbered request takes shows whether it does: its number is the request's own, or
+// another. After one that echoed another number (the last such reply decides), the marks are
+// not looked at: the next reply is the waiting request's, and a late reply that comes while a
+// later request waits, before that one's own, is taken as its reply. Before any numbered
+// request has taken a reply, the marks are looked at; a wait that then drops replies by a mark
+// and still runs out of time takes that mark away (a server that echoes one number to every
+// request would otherwise fail every later call with it).
+//
 // - Numbered requests (the session's own monitor start and stop, device add and remove,
 //   numbered by the session's counter, and the adapter's requests, numbered by the adapter's)
 //   take the next reply that is neither late nor out of place, whatever number it echoes (a
@@ -77,8 +86,13 @@ class GivenUpReplies {
   // late reply of one of the session's own requests is forgotten once dropped (it has one
   // reply); the others stay, since a multi-frame answer may send several.
   ReplyVerdict Judge(const Stream& reply, const AwaitedReply& awaited, bool outOfPlace = false);
+  // The wait of the request sent last ran out of time: while the server's echoes are unknown,
+  // the marks that dropped replies in its waits are taken away (their replies may have been
+  // its own).
+  void TimedOut();
   // Whether any request with this number has given up.
   bool IsGivenUp(std::uint16_t number) const;
+  // Forgets every mark (a new connection); what the replies showed of the server stays.
   void Clear();
 
  private:
@@ -99,7 +113,21 @@ class GivenUpReplies {
     std::vector<std::uint16_t> kinds_;  // empty until the first mark
   };
 
+  // What the replies taken by numbered requests showed of the server.
+  enum class Echoes : std::uint8_t {
+    kUnknown,  // no numbered request has taken a reply yet
+    kOwn,      // the last one echoed its request's number
+    kOther,    // the last one echoed another number: the marks are not looked at
+  };
+  // A mark that dropped a reply in a wait of the request sent last.
+  struct Dropped {
+    std::uint16_t kind;
+    std::uint16_t number;
+  };
+
   mutable std::mutex mutex_;
+  Echoes echoes_ = Echoes::kUnknown;
+  std::vector<Dropped> dropped_;  // while the echoes are unknown; emptied at each send
   Numbers own_;        // the session's own requests (the session's counter)
   Numbers requests_;   // the adapter's requests (the adapter's counter)
   std::vector<std::uint16_t> whole_;  // answers read whole that gave up, by class and code

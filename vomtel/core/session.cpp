@@ -137,14 +137,17 @@ int CSession::ReadReply(Stream& out, std::chrono::milliseconds wait,
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    const int result =
-        socket_->ReadReply(out, std::max(left, std::chrono::milliseconds(0)), &search);
-    if (result != kOk) return result;
-    const ReplyVerdict verdict = given_up_.Judge(out, awaited, search.TakenOutOfPlace());
-    if (verdict == ReplyVerdict::kTake) return kOk;
-    LogDropped(verdict, out);
-    // Late replies that are always queued already must not carry the wait past its end.
-    if (std::chrono::steady_clock::now() >= deadline) return kTimeout;
+    int result = socket_->ReadReply(out, std::max(left, std::chrono::milliseconds(0)), &search);
+    if (result == kOk) {
+      const ReplyVerdict verdict = given_up_.Judge(out, awaited, search.TakenOutOfPlace());
+      if (verdict == ReplyVerdict::kTake) return kOk;
+      LogDropped(verdict, out);
+      // Late replies that are always queued already must not carry the wait past its end.
+      if (std::chrono::steady_clock::now() < deadline) continue;
+      result = kTimeout;
+    }
+    if (result == kTimeout) given_up_.TimedOut();
+    return result;
   }
 }
 
@@ -384,9 +387,40 @@ int CSession::RemoveDevice(const std::string& dn) {
   return result;
 }
 
+bool CSession::TakeClose() {
+  std::unique_lock<std::mutex> lock(close_mutex_);
+  if (!close_begun_) {
+    close_begun_ = true;
+    return true;
+  }
+  ++closes_waiting_;
+  close_ended_.wait(lock, [&] { return close_done_; });
+  --closes_waiting_;
+  return false;
+}
+
+void CSession::EndClose() {
+  {
+    const std::lock_guard<std::mutex> lock(close_mutex_);
+    close_done_ = true;
+  }
+  close_ended_.notify_all();
+}
+
+int CSession::WaitingCloses() const {
+  const std::lock_guard<std::mutex> lock(close_mutex_);
+  return closes_waiting_;
+}
+
 void CSession::Close() {
   // The close goes before every exchange that has not begun: those are turned away now.
   BeginClose();
+  // A close under way is left to finish its monitor stop, close request and socket stop.
+  if (!TakeClose()) return;
+  struct Ended {
+    CSession& session;
+    ~Ended() { session.EndClose(); }
+  } ended{*this};
   // The reconnect loop next: after it is joined nothing opens this session again.
   EndLoop();
   {

@@ -89,8 +89,12 @@ class CSession {
   // way, then, when the session is open, stops the monitor and sends the close request (class
   // 0x45, code 0x1E) without waiting for a reply, both before any other exchange, and stops the
   // socket service. After Close no connection of this session is live and no reconnect loop
-  // starts again. Close does not change the state. A second Close sends nothing again.
+  // starts again. Close does not change the state. A Close that comes while another is under
+  // way waits for that one to end and then returns; it touches neither the exchanges nor the
+  // link. A later Close sends nothing again.
   void Close();
+  // The Closes waiting for the Close under way (tests).
+  int WaitingCloses() const;
   // The first step of Close alone: from now on every exchange that has not begun (one waiting
   // for its turn, or a later one) gives 3007 at once. A gate turns away the calls of all its
   // sessions before it closes the first.
@@ -202,6 +206,11 @@ class CSession {
   // `replied` tells whether a reply was read.
   int Exchange(std::uint8_t cls, std::uint8_t code, std::uint16_t number, const Stream& body,
                int waitUnits, bool& replied);
+  // The close's turn: true for the first Close; false, once the Close under way has ended,
+  // for every later one.
+  bool TakeClose();
+  // The Close that took its turn has ended: the ones waiting for it return.
+  void EndClose();
   // Writes the log line of a late reply that a wait dropped.
   void LogDropped(ReplyVerdict verdict, const Stream& reply) noexcept;
   void WriteDropped(ReplyVerdict verdict, const Stream& reply);
@@ -237,6 +246,13 @@ class CSession {
   ExchangeMutex exchange_mutex_;
 
   GivenUpReplies given_up_;
+
+  // Close: whether one has begun, whether it has ended, and the later ones waiting for it.
+  mutable std::mutex close_mutex_;
+  std::condition_variable close_ended_;
+  bool close_begun_ = false;   // guarded by close_mutex_
+  bool close_done_ = false;    // guarded by close_mutex_
+  int closes_waiting_ = 0;     // guarded by close_mutex_
 
   // Reconnect loop: the thread, whether it runs, and Close's request to end it.
   mutable std::mutex loop_mutex_;

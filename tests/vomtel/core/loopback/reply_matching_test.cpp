@@ -3,6 +3,7 @@
 // reply sent twice, a server that echoes other numbers than the requests'.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -62,6 +63,11 @@ class ReplyMatching : public ::testing::Test {
   int MakeOne() { return MakeCall(*adapter_, "1001", "01012345678", "", "", "", "", "", gate_); }
   int UploadOne() { return PutTraceInfo(*adapter_, 1, 2, TraceTexts{}, gate_); }
   int HoldOne(std::uint32_t callId) { return HoldCall(*adapter_, "1001", callId, gate_); }
+  // The call id a hold request carries.
+  static std::uint32_t CallOf(const ctisim::Request& request) {
+    return (std::uint32_t{request.body[6]} << 24) | (std::uint32_t{request.body[7]} << 16) |
+           (std::uint32_t{request.body[8]} << 8) | request.body[9];
+  }
 
   bool LogHas(const std::string& part) const {
     const std::filesystem::path folder = std::filesystem::path(dir_.Path()) / kLogFolderName;
@@ -202,9 +208,7 @@ TEST_P(ReplyDisorder, EveryCallReturnsItsOwnResult) {
   const Disorder disorder = GetParam();
   ctisim::ReplyRule echo;
   echo.hook = [disorder](const ctisim::Request& request) {
-    const std::uint32_t call = (std::uint32_t{request.body[6]} << 24) |
-                               (std::uint32_t{request.body[7]} << 16) |
-                               (std::uint32_t{request.body[8]} << 8) | request.body[9];
+    const std::uint32_t call = CallOf(request);
     const ctisim::Bytes reply =
         ctisim::ReplyFrame({request.cls, request.code, request.version, request.word}, call,
                            disorder.echo.value_or(request.number));
@@ -241,6 +245,79 @@ const Disorder kDisorders[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Replies, ReplyDisorder, ::testing::ValuesIn(kDisorders),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- A time-out against a server that echoes other numbers ---------------------------------
+
+struct OtherEchoes {
+  const char* name;
+  int lag;             // each reply echoes its request's number less this; 0: one fixed number,
+                       // that of the call answered late
+  int lateCall;        // the call (1-based) whose reply comes after its wait has given up
+  int after;           // the calls after it
+  int beforeLateReply; // of those, the ones made before its reply comes
+  int lost;            // of those, the first ones that may fail with it (3013)
+};
+
+void PrintTo(const OtherEchoes& c, std::ostream* os) { *os << c.name; }
+
+class TimeOutWithOtherEchoes : public ReplyMatching,
+                               public ::testing::WithParamInterface<OtherEchoes> {};
+
+// Each hold's reply carries the call id it was sent as its result; one call's reply comes
+// only after that call has timed out, between two later calls. The calls after it return
+// their own results.
+TEST_P(TimeOutWithOtherEchoes, LaterCallsReturnTheirOwnResults) {
+  const OtherEchoes c = GetParam();
+  auto first = std::make_shared<std::atomic<int>>(-1);  // the first hold's request number
+  ctisim::ReplyRule echo;
+  echo.hook = [first, c](const ctisim::Request& request) {
+    int expected = -1;
+    first->compare_exchange_strong(expected, request.number);
+    const int late = (*first + c.lateCall - 1) & 0xFFFF;
+    if (request.number == late) return std::vector<ctisim::Bytes>{};  // the test answers it
+    const std::uint16_t number =
+        static_cast<std::uint16_t>(c.lag == 0 ? late : request.number - c.lag);
+    return std::vector<ctisim::Bytes>{ctisim::ReplyFrame(
+        {request.cls, request.code, request.version, request.word}, CallOf(request), number)};
+  };
+  sim_.SetRule(kClassCall, kCodeHold, echo);
+
+  const auto hold = [&](int i) { return HoldOne(7000 + static_cast<std::uint32_t>(i)); };
+  for (int i = 1; i < c.lateCall; ++i) ASSERT_EQ(hold(i), 7000 + i) << "call " << i;
+  ASSERT_EQ(hold(c.lateCall), kTimeout);
+  const auto late = sim_.WaitForRequest(kClassCall, kCodeHold, kPatience,
+                                        static_cast<std::size_t>(c.lateCall));
+  ASSERT_TRUE(late);
+  int others = 0;
+  for (int k = 1; k <= c.after; ++k) {
+    if (k == c.beforeLateReply + 1) {
+      const std::size_t queued = session_->Socket().RecvQueue().ReplyCount();
+      const std::uint16_t number = static_cast<std::uint16_t>(late->number - c.lag);
+      ASSERT_EQ(sim_.Send(ctisim::ReplyFrame({kClassCall, kCodeHold, late->version, late->word},
+                                             CallOf(*late), number)),
+                1);
+      ASSERT_TRUE(WaitUntil([&] { return session_->Socket().RecvQueue().ReplyCount() > queued; }));
+    }
+    const int i = c.lateCall + k;
+    const int result = hold(i);
+    if (k <= c.lost) {
+      EXPECT_TRUE(result == 7000 + i || result == kTimeout) << "call " << i << ": " << result;
+    } else if (result != 7000 + i) {
+      ++others;
+      ADD_FAILURE() << "call " << i << " returned " << result;
+    }
+  }
+  EXPECT_EQ(others, 0);
+}
+
+const OtherEchoes kOtherEchoes[] = {
+    {"OneFixedNumber", 0, 3, 5, 2, 0},
+    {"OneFixedNumberBeforeAnyReplyWasTaken", 0, 1, 5, 2, 1},
+    {"NumbersLaggingBy50", 50, 3, 55, 52, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Replies, TimeOutWithOtherEchoes, ::testing::ValuesIn(kOtherEchoes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The server sends a reply that nobody asked for just ahead of the request's own: with both

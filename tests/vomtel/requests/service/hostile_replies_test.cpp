@@ -229,23 +229,35 @@ Bytes StatusFrameData(std::uint8_t more, std::uint32_t agent) {
   return Frame().PutU8(more).PutU8(0).PutU8(2).PutU32(1).PutU16(1).PutU16(2).PutU32(agent).PutStr8("n").PutU32(1).Take();
 }
 
-class MultiFrameAnswers : public ServiceGate {};
+// A reply unit of 300 ms: a frame wait (3 units) of most of a second, which a busy machine
+// under a sanitizer does not run out between two frames sent 20 ms apart.
+class MultiFrameAnswers : public ServiceGate {
+ protected:
+  Timings GateTimings() const override {
+    Timings timings = ServiceTimings();
+    timings.replyUnit = milliseconds(300);
+    return timings;
+  }
+};
 
 // A server that keeps sending "more", each frame well within the frame wait: the answer's
-// overall deadline (30 reply units, 3 s here) releases the caller; what came stays.
+// overall deadline (30 reply units) releases the caller; what came stays.
 TEST_F(MultiFrameAnswers, EndlessMoreEndsAtTheOverallDeadline) {
+  const milliseconds overall = GateTimings().ReplyWait(30);
+  const milliseconds gap{20};  // far below the frame wait
+  const std::uint32_t frames = static_cast<std::uint32_t>(overall / gap) * 3 / 2;
   ctisim::ReplyRule rule = Reply(1, StatusFrameData(1, 0));
-  for (std::uint32_t i = 1; i < 250; ++i) rule.more.push_back(StatusFrameData(1, i));
-  rule.gap = milliseconds(20);  // far below the 300 ms frame wait; 5 s in all
+  for (std::uint32_t i = 1; i < frames; ++i) rule.more.push_back(StatusFrameData(1, i));
+  rule.gap = gap;
   Sim().SetRule(0x45, 0xBE, rule);
   AgentStatusList list;
   const auto start = Clock::now();
   EXPECT_EQ(AgentStatusGet(Adapter(), 1, 1, 1, 1, list, Gate()), 3013);
   const auto took = Clock::now() - start;
-  EXPECT_GE(took, milliseconds(2900));
-  EXPECT_LT(took, milliseconds(4500));
+  EXPECT_GE(took, overall - milliseconds(100));
+  EXPECT_LT(took, overall + milliseconds(1500));
   EXPECT_GE(list.size(), 20u);
-  EXPECT_LT(list.size(), 250u);
+  EXPECT_LT(list.size(), frames);
   for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].agentNumber, i);
 }
 

@@ -27,7 +27,8 @@
  *  - vomtelOpenServer, vomtelOpenServerHA: for each server 1 s to connect, up to 3 s for the
  *    open request to go out and 1 s for its reply;
  *  - vomtelCloseServer: the request under way on the gate, if any, then for each open session
- *    a monitor stop, a request as above, and up to 3 s for the close request to go out;
+ *    a monitor stop, a request as above, and up to 3 s for the close request to go out; a
+ *    close that comes while another close of the gate is under way waits for that one;
  *  - vomtelOneStepConference: its consultation, 10 s for the call to be established, then the
  *    conference (or the clear and the retrieve), each a request as above;
  *  - vomtelGetEvent: never waits for an event; after the active link is lost, up to 5 s for
@@ -57,10 +58,16 @@
  * Replies: a request takes the next reply of its session, whatever request number the reply
  * echoes, with these exceptions, each dropped with a log line:
  * - a reply that comes after its request gave up on it is never taken as a later request's
- *   reply, for as long as the request numbers have not come round (65,536 requests). A request
- *   gives up on its reply when its send or its reply wait ends in VOMTEL_TIMEOUT, and at once
- *   when it is sent without waiting (vomtelPutTraceInfo, vomtelPutCounselInfo and the answers
- *   to the server's requests, vomtelGetMaxCPSQResult and vomtelBlackListInsertResult);
+ *   reply, for as long as the request numbers have not come round (65,536 requests), where the
+ *   server echoes the numbers of the requests it answers. A request gives up on its reply
+ *   when its send or its reply wait ends in VOMTEL_TIMEOUT, and at once when it is sent
+ *   without waiting (vomtelPutTraceInfo, vomtelPutCounselInfo and the answers to the server's
+ *   requests, vomtelGetMaxCPSQResult and vomtelBlackListInsertResult). Every reply a request
+ *   takes shows whether its server echoes the numbers (the last one decides). Where it echoes
+ *   other numbers, the number cannot tell a late reply: one that comes while a later request
+ *   waits, before that request's own reply, may then be taken as its reply, and a time-out
+ *   fails no later call; before any reply was taken, at most the next request may fail with
+ *   it;
  * - a reply that was already there before the request was sent is not its reply;
  * - when a reply that echoes the request's own class, code and number is there, it is the
  *   request's reply, and the replies ahead of it are not (a reply sent twice, or one that no
@@ -666,8 +673,10 @@ VOMTEL_API int VOMTEL_CALL vomtelOpenServerHA(int* gate, int invoke, const Devic
  * number of 0 or more, one in the middle of a fail-over too. Waits up to 3 s for each open
  * session's monitor-stop reply; the close request is not answered. Goes before the gate's
  * requests that wait for their turn: they return 3007 at once, as does any later request on
- * the gate; only a request under way is waited for. Always 1; an unknown gate is a harmless
- * no-op. vomtelCloseServerHA is the same function. */
+ * the gate; only a request under way is waited for. A close that comes while another close of
+ * the gate is under way (from another thread) waits for that close to end and returns; it
+ * sends nothing. Always 1; an unknown gate is a harmless no-op. vomtelCloseServerHA is the
+ * same function. */
 VOMTEL_API int VOMTEL_CALL vomtelCloseServer(int gate, int invoke);
 VOMTEL_API int VOMTEL_CALL vomtelCloseServerHA(int gate, int invoke);
 /* Monitor start (1-s wait) and stop on every session of the gate: the active session's
