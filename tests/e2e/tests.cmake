@@ -8,6 +8,7 @@ if(TARGET desk_harness AND TARGET agentphone AND TARGET vomtelx AND TARGET vomco
     SOURCES
       ${CMAKE_CURRENT_LIST_DIR}/desk_fixture.cpp
       ${CMAKE_CURRENT_LIST_DIR}/login_test.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/second_start_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/inbound_call_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/dial_request_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/fail_over_test.cpp
