@@ -154,6 +154,7 @@ TEST(CommandLine, Ctisim) {
             {{"--port", "0", "--exit-after", "1", "--read-pace", "5/0"}, 2, "--read-pace"},
             {{"--bogus"}, 2, "--bogus"},
             {{"--address"}, 2, "--address"},
+            {{"--address", "10.0.0.5", "--port", "0", "--exit-after", "1"}, 2, "--address"},
         });
 }
 
