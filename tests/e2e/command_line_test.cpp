@@ -110,6 +110,9 @@ void Check(const char* program, const std::vector<CommandLine>& lines) {
 #ifndef CMDLINE_COM_HOST
 #define CMDLINE_COM_HOST ""
 #endif
+#ifndef CMDLINE_DEMO
+#define CMDLINE_DEMO ""
+#endif
 
 const std::pair<std::string, std::string> kOffscreen{"QT_QPA_PLATFORM", "offscreen"};
 
@@ -184,6 +187,13 @@ TEST(CommandLine, ComponentHost) {
                               {{"--call", "127.0.0.1", "abc", "4001", "1"}, 2, "PORT"},
                               {{"--call", "127.0.0.1", "99999", "4001", "1"}, 2, "PORT"},
                           });
+}
+
+TEST(CommandLine, LibraryDemo) {
+  Check(CMDLINE_DEMO, {
+                          {{"--help"}, 0, "ADDRESS PORT [EXTENSION [AGENT]]"},
+                          {{}, 2, "usage"},
+                      });
 }
 
 }  // namespace

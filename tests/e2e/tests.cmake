@@ -72,7 +72,7 @@ if(TARGET desk_harness)
     ${CMAKE_CURRENT_LIST_DIR}/websim_stop_test.cpp
     LIBS desk_harness vomtel_test_support)
   foreach(pair agentphone:AGENTPHONE ctisim:CTISIM websim:WEBSIM vomcom-register:REGISTER
-               vomtel_com_host:COM_HOST)
+               vomtel_com_host:COM_HOST vomtel_demo:DEMO)
     string(REPLACE ":" ";" pair ${pair})
     list(GET pair 0 program)
     list(GET pair 1 name)
