@@ -128,6 +128,8 @@ TEST(CommandLine, AgentPhone) {
             {{"--http-timeout-ms", "5s"}, 2, "--http-timeout-ms"},
             {{"--home", "{desk}", "--server"}, 2, "--server needs a value"},
             {{"--home", "{desk}"}, 2, "no display"},
+            // A display that names no X server is found out before the window system starts.
+            {{"--home", "{desk}"}, 2, "DISPLAY=:9999", "", {{"DISPLAY", ":9999"}}},
             {{"--home", "{desk}"}, 2, "SERVER_PORT", "[AGENTPHONE]\r\nSERVER_PORT=abc\r\n",
              {kOffscreen}},
             {{"--home", "{desk}"}, 2, "SERVER_PORT", "[AGENTPHONE]\r\nSERVER_PORT=70000\r\n",
