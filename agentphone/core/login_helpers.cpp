@@ -20,9 +20,8 @@ void SoftPhone::AgentLogIn() {
   log_.WriteLog("SoftPhone Login Start");
 
   // A failed step gives the login button back, after closing what the steps before it opened,
-  // so that a retry starts from a closed gate.
-  // Each failure is logged before its box, which may stay open for long (or for good, with
-  // nobody at the desk).
+  // so that a retry starts from a closed gate. Each failure is logged before its box, which may
+  // stay open for long (or for good, with nobody at the desk).
   auto giveUp = [this](std::string_view step, int32_t r, bool monitored) {
     log_.WriteLog("[CTI " + std::string(step) + " 실패]" + std::to_string(r));
     Message("CTI " + std::string(step) + " 실패" + std::to_string(r));
