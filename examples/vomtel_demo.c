@@ -52,6 +52,15 @@ int main(int argc, char** argv) {
   DeviceRecord device;
   static EventData event; /* 6,240 bytes: not on the stack */
 
+  if (argc == 2 && strcmp(argv[1], "--help") == 0) {
+    printf("usage: %s ADDRESS PORT [EXTENSION [AGENT]]\n"
+           "One agent's short session against the CTI server at ADDRESS:PORT: open, monitor,\n"
+           "log in (EXTENSION 3001, AGENT agent01 unless given), call 3002, print the events,\n"
+           "log out and close. Exits 0 when every step up to the call succeeded and the server\n"
+           "stayed up.\n",
+           argv[0]);
+    return 0;
+  }
   if (argc < 3) {
     fprintf(stderr, "usage: %s ADDRESS PORT [EXTENSION [AGENT]]\n", argv[0]);
     return 2;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the default build (warnings as errors), the ASan+UBSan build,
-# the TSan build, a clang build (built, not run), and each fuzz target for a short bounded time.
+# the TSan build, a clang build and the README's plain Release build (built, not run), and each
+# fuzz target for a short bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -64,6 +65,10 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressi
 step "clang build"
 cmake --preset default -B build/clang -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build build/clang -j "$jobs"
+# The README's plain build, with the project's defaults (tests on), every target; built only.
+step "plain Release build"
+cmake -S . -B build/plain -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/plain -j "$jobs"
 step "fuzz targets"
 bash scripts/fuzz.sh 20
 

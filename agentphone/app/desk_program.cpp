@@ -6,6 +6,7 @@
 
 #include "agentphone/app/phone_relay.h"
 #include "agentphone/app/setting_number.h"
+#include "agentphone/app/start_boxes.h"
 #include "agentphone/core/cti_controls.h"
 #include "agentphone/core/dial_server/dial_request_handler.h"
 #include "agentphone/core/screen_pop/browser_command.h"
@@ -140,8 +141,9 @@ void DeskProgram::EndSession(std::string_view cause) {
 
 std::optional<int> DeskProgram::Start(const std::vector<std::string>& args) {
   std::string error;
+  StartBoxes startBoxes(boxes_);
   {
-    ui::QtDialogs startDialogs(boxes_, {});
+    ui::QtDialogs startDialogs(startBoxes, {});
     switch (StartDesk(args, startDialogs, &desk_, &error)) {
       case StartResult::kStarted: break;
       case StartResult::kAlreadyRunning: return 1;
@@ -163,8 +165,7 @@ std::optional<int> DeskProgram::Start(const std::vector<std::string>& args) {
       },
       &error);
   if (!p.controls) {
-    std::fprintf(stderr, "agentphone: %s\n", error.c_str());
-    boxes_.Inform(nullptr, ui::ProgramTitle(),
+    startBoxes.Inform(nullptr, ui::ProgramTitle(),
                   QString::fromUtf8(kNoControlsText) + QStringLiteral("\n") +
                       QString::fromStdString(error),
                   MessageIcon::kExclamation);

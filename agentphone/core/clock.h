@@ -1,4 +1,5 @@
-// The local wall-clock time, behind an interface so that tests set it.
+// The local wall-clock time and a steady count of milliseconds for how long something took,
+// behind an interface so that tests set them.
 #pragma once
 
 #include <cstdint>
@@ -18,12 +19,15 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual LocalTime Now() const = 0;
+  // Milliseconds from an arbitrary start that only goes forward.
+  virtual std::int64_t SteadyMs() const = 0;
 };
 
 // The system's local time.
 class SystemClock final : public Clock {
  public:
   LocalTime Now() const override;
+  std::int64_t SteadyMs() const override;
 };
 
 // A clock that shows what the test set.
@@ -31,10 +35,13 @@ class ManualClock final : public Clock {
  public:
   explicit ManualClock(LocalTime t = {2026, 1, 1, 9, 0, 0}) : now_(t) {}
   LocalTime Now() const override { return now_; }
+  std::int64_t SteadyMs() const override { return steadyMs_; }
   void Set(LocalTime t) { now_ = t; }
+  void Advance(std::int64_t ms) { steadyMs_ += ms; }
 
  private:
   LocalTime now_;
+  std::int64_t steadyMs_ = 0;
 };
 
 }  // namespace agentphone

@@ -20,10 +20,11 @@ void SoftPhone::AgentLogIn() {
   log_.WriteLog("SoftPhone Login Start");
 
   // A failed step gives the login button back, after closing what the steps before it opened,
-  // so that a retry starts from a closed gate.
+  // so that a retry starts from a closed gate. Each failure is logged before its box, which may
+  // stay open for long (or for good, with nobody at the desk).
   auto giveUp = [this](std::string_view step, int32_t r, bool monitored) {
-    Message("CTI " + std::string(step) + " 실패" + std::to_string(r));
     log_.WriteLog("[CTI " + std::string(step) + " 실패]" + std::to_string(r));
+    Message("CTI " + std::string(step) + " 실패" + std::to_string(r));
     if (gateOpen_) {  // not when every server went down while the message was shown
       if (monitored) SoftPhonePort::Call_Function("MONITORSTOP");
       SoftPhonePort::Call_Function("CLOSESERVERHA");
@@ -38,10 +39,10 @@ void SoftPhone::AgentLogIn() {
 
   int32_t r = SoftPhonePort::Call_Function("OPENSERVER");
   if (r != 1) {
-    Message("CTI OPENSERVER 실패" + std::to_string(r));
     log_.WriteLog("[CTI OPENSERVER 실패]" + std::to_string(r));
     log_.WriteLog("[CTI OPENSERVER] tried " + settings_.Get(kServerKey) + " port " +
                   settings_.Get(kServerPortKey) + " ([AGENTPHONE] SERVER, SERVER_PORT)");
+    Message("CTI OPENSERVER 실패" + std::to_string(r));
     display_[Button::imgLogIn].enabled = true;
     Changed();
     return;
@@ -58,8 +59,17 @@ void SoftPhone::AgentLogOut() {
   for (Button b : kLoginButtons) display_[b].enabled = false;
   Changed();
   log_.WriteLog("SoftPhone LogOut Start");
-  SoftPhonePort::Call_Function("LOGOUT");
-  CloseGate();
+  // Each command's outcome and how long it took: against a server that stopped answering each
+  // one waits out its time-out before it gives up.
+  const Clock& clock = log_.TimeSource();
+  for (const std::string_view command : {"LOGOUT", "MONITORSTOP", "CLOSESERVERHA"}) {
+    const std::int64_t start = clock.SteadyMs();
+    const int32_t r = SoftPhonePort::Call_Function(command);
+    const std::string took = std::to_string(clock.SteadyMs() - start) + " ms";
+    log_.WriteLog(r == 1 ? "[CTI " + std::string(command) + "] done in " + took
+                         : "[CTI " + std::string(command) + " 실패]" + std::to_string(r) +
+                               " after " + took);
+  }
   ufButtonSet("LOGOUT");
 }
 

@@ -21,6 +21,8 @@ class ProgramLog {
 
   std::filesystem::path Folder() const { return folder_; }
   std::filesystem::path FileFor(const LocalTime& t) const;
+  // The clock the lines are stamped with.
+  const Clock& TimeSource() const { return clock_; }
 
  private:
   std::filesystem::path folder_;

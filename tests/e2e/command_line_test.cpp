@@ -110,6 +110,9 @@ void Check(const char* program, const std::vector<CommandLine>& lines) {
 #ifndef CMDLINE_COM_HOST
 #define CMDLINE_COM_HOST ""
 #endif
+#ifndef CMDLINE_DEMO
+#define CMDLINE_DEMO ""
+#endif
 
 const std::pair<std::string, std::string> kOffscreen{"QT_QPA_PLATFORM", "offscreen"};
 
@@ -125,6 +128,8 @@ TEST(CommandLine, AgentPhone) {
             {{"--http-timeout-ms", "5s"}, 2, "--http-timeout-ms"},
             {{"--home", "{desk}", "--server"}, 2, "--server needs a value"},
             {{"--home", "{desk}"}, 2, "no display"},
+            // A display that names no X server is found out before the window system starts.
+            {{"--home", "{desk}"}, 2, "DISPLAY=:9999", "", {{"DISPLAY", ":9999"}}},
             {{"--home", "{desk}"}, 2, "SERVER_PORT", "[AGENTPHONE]\r\nSERVER_PORT=abc\r\n",
              {kOffscreen}},
             {{"--home", "{desk}"}, 2, "SERVER_PORT", "[AGENTPHONE]\r\nSERVER_PORT=70000\r\n",
@@ -154,6 +159,7 @@ TEST(CommandLine, Ctisim) {
             {{"--port", "0", "--exit-after", "1", "--read-pace", "5/0"}, 2, "--read-pace"},
             {{"--bogus"}, 2, "--bogus"},
             {{"--address"}, 2, "--address"},
+            {{"--address", "10.0.0.5", "--port", "0", "--exit-after", "1"}, 2, "--address"},
         });
 }
 
@@ -183,6 +189,13 @@ TEST(CommandLine, ComponentHost) {
                               {{"--call", "127.0.0.1", "abc", "4001", "1"}, 2, "PORT"},
                               {{"--call", "127.0.0.1", "99999", "4001", "1"}, 2, "PORT"},
                           });
+}
+
+TEST(CommandLine, LibraryDemo) {
+  Check(CMDLINE_DEMO, {
+                          {{"--help"}, 0, "ADDRESS PORT [EXTENSION [AGENT]]"},
+                          {{}, 2, "usage"},
+                      });
 }
 
 }  // namespace

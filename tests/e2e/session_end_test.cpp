@@ -3,7 +3,9 @@
 // stopped and the gate closed, then the program exits with 0.
 #include <signal.h>
 
+#include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/desk_fixture.h"
@@ -55,6 +57,31 @@ TEST_P(SessionEndTest, LogsOutStopsTheMonitorClosesTheGateAndExitsZero) {
   EXPECT_EQ(logout->dn, "4001");
   EXPECT_EQ(logout->agentId, "A100");
   EXPECT_TRUE(desk_->Log().WaitForText("SoftPhone LogOut Start", kWait)) << Report();
+  desk_.reset();  // ended as it should; nothing is left for the fixture to stop
+}
+
+// Against a server that stopped answering, each command of the log-out waits out its time-out:
+// the log says which gave up and after how long, the close last.
+TEST_F(DeskTest, AnEndAgainstAServerThatStoppedAnsweringLogsWhatGaveUp) {
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn());
+  ctisim::ReplyRule silent;
+  silent.withhold = true;
+  for (const auto& [cls, code] : {std::pair{0x41, 0xDD}, {0x42, 0x28}, {0x45, 0x1E}}) {
+    server_->Sim().SetRule(static_cast<std::uint8_t>(cls), static_cast<std::uint8_t>(code), silent);
+  }
+
+  desk_->Process()->Signal(SIGTERM);
+  const std::optional<int> status = desk_->Process()->WaitExit(kWait);
+  ASSERT_TRUE(status) << "still running after the signal\n" << Report();
+  EXPECT_EQ(ChildProcess::Describe(*status), "exit 0") << Report();
+  for (const char* command : {"LOGOUT", "MONITORSTOP", "CLOSESERVERHA"}) {
+    const std::vector<LogLine> lines = desk_->Log().Matching("[CTI " + std::string(command));
+    ASSERT_EQ(lines.size(), 1u) << command << "\n" << Report();
+    std::cout << lines[0].raw << "\n";
+  }
+  const std::vector<LogLine> logout = desk_->Log().Matching("[CTI LOGOUT 실패]");
+  ASSERT_EQ(logout.size(), 1u) << Report();
+  EXPECT_NE(logout[0].text.find(" ms"), std::string::npos) << logout[0].raw;
   desk_.reset();  // ended as it should; nothing is left for the fixture to stop
 }
 

@@ -8,6 +8,7 @@ if(TARGET desk_harness AND TARGET agentphone AND TARGET vomtelx AND TARGET vomco
     SOURCES
       ${CMAKE_CURRENT_LIST_DIR}/desk_fixture.cpp
       ${CMAKE_CURRENT_LIST_DIR}/login_test.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/second_start_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/inbound_call_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/dial_request_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/fail_over_test.cpp
@@ -68,9 +69,10 @@ endif()
 # The programs' command lines, each program run as a process; a program not built is skipped.
 if(TARGET desk_harness)
   add_unit_test(NAME test_e2e_command_line SOURCES ${CMAKE_CURRENT_LIST_DIR}/command_line_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/websim_stop_test.cpp
     LIBS desk_harness vomtel_test_support)
   foreach(pair agentphone:AGENTPHONE ctisim:CTISIM websim:WEBSIM vomcom-register:REGISTER
-               vomtel_com_host:COM_HOST)
+               vomtel_com_host:COM_HOST vomtel_demo:DEMO)
     string(REPLACE ":" ";" pair ${pair})
     list(GET pair 0 program)
     list(GET pair 1 name)

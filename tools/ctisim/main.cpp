@@ -124,6 +124,10 @@ bool Parse(int argc, char** argv, Args* args, std::string* fault) {
     } else if (a == "--address") {
       if (!value()) return false;
       args->address = std::strcmp(v, "localhost") == 0 ? "127.0.0.1" : v;
+      if (!ctisim::IsLoopbackAddress(args->address)) {
+        *fault = a + ": not a loopback address: " + v + " (127.x.y.z or localhost)";
+        return false;
+      }
     } else if (a == "--port") {
       if (!value() || !whole(0, 65535, &n)) return false;
       args->port = static_cast<unsigned>(n);

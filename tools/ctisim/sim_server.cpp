@@ -31,6 +31,11 @@ bool ParseLoopback(const std::string& address, in_addr* out) {
 
 }  // namespace
 
+bool IsLoopbackAddress(const std::string& address) {
+  in_addr addr{};
+  return ParseLoopback(address, &addr);
+}
+
 // Counts a public call for as long as it is in progress: waiting for the lock, holding it, or
 // waiting on `changed_`.
 struct SimServer::CallerMark {

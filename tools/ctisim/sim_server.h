@@ -40,6 +40,9 @@ enum class AcceptMode {
 
 inline constexpr int kAllConnections = -1;
 
+// Whether `address` is an IPv4 address of 127.0.0.0/8, the only ones the server listens on.
+bool IsLoopbackAddress(const std::string& address);
+
 class SimServer {
  public:
   // Binds and listens before it returns (so a client may connect at once), then starts the

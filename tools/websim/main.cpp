@@ -126,8 +126,9 @@ void Reply(int fd, const char* status, const std::string& text) {
   }
 }
 
-// Reads one request within the deadline, prints it and answers it.
-void Serve(int fd, std::chrono::milliseconds timeout) {
+// Reads one request within the deadline, prints it and answers it. False when a stop signal
+// came first (readable on `stop`): the client is left unanswered, for the caller to close.
+bool Serve(int fd, int stop, std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   std::string received;
   for (;;) {
@@ -141,11 +142,11 @@ void Serve(int fd, std::chrono::milliseconds timeout) {
                 " bytes: " + websim::Printable(request.body));
         }
         Reply(fd, "200 OK", "websim: " + request.method + " received");
-        return;
+        return true;
       case websim::ParseState::kBad:
         Print("bad request: " + error);
         Reply(fd, "400 Bad Request", "bad request");
-        return;
+        return true;
       case websim::ParseState::kNeedMore:
         break;
     }
@@ -153,18 +154,19 @@ void Serve(int fd, std::chrono::milliseconds timeout) {
     if (left.count() <= 0) {
       Print("bad request: none within " + std::to_string(timeout.count()) + " ms" +
             (received.empty() ? "" : " (" + std::to_string(received.size()) + " bytes came)"));
-      return;
+      return true;
     }
-    pollfd p{fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno != EINTR) return;
+    pollfd p[2] = {{fd, POLLIN, 0}, {stop, POLLIN, 0}};
+    const int ready = ::poll(p, 2, static_cast<int>(left.count()));
+    if (ready < 0 && errno != EINTR) return true;
     if (ready <= 0) continue;
+    if (p[1].revents != 0) return false;
     char chunk[8192];
     const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (!received.empty()) Print("bad request: the client left before its request was whole");
-      return;
+      return true;
     }
     received.append(chunk, static_cast<std::size_t>(n));
   }
@@ -224,7 +226,10 @@ int main(int argc, char** argv) {
     if (fds[1].revents != 0) break;
     if (fds[0].revents == 0) continue;
     Fd client(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
-    if (client.get() >= 0) Serve(client.get(), std::chrono::milliseconds(args.timeout_ms));
+    if (client.get() >= 0 &&
+        !Serve(client.get(), stop.get(), std::chrono::milliseconds(args.timeout_ms))) {
+      break;
+    }
   }
   std::printf("websim stopped\n");
   return 0;

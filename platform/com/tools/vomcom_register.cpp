@@ -54,6 +54,25 @@ std::string Guid(const GUID& g) {
 
 const char* Text(const char* s) { return s ? s : ""; }
 
+// After an unregistration: the look-up files (other than the one just changed) when a class of
+// the look-up still loads the module, so that creating it still works; empty when none does.
+std::string StillRegisteredIn(const std::string& path, const char* changed) {
+  char name[128];
+  bool still = false;
+  for (UINT i = 0; !still && VcRegEnumKey("CLSID", i, name, sizeof name) == S_OK; ++i) {
+    const std::string key = std::string("CLSID\\") + name + "\\InprocServer32";
+    char value[PATH_MAX], real[PATH_MAX];
+    if (VcRegGetValue(key.c_str(), nullptr, value, sizeof value) != S_OK) continue;
+    still = path == (realpath(value, real) ? real : value);
+  }
+  std::string files;
+  char file[PATH_MAX];
+  for (UINT i = 0; still && VcRegLookupFile(i, file, sizeof file) == S_OK; ++i) {
+    if (std::strcmp(file, changed) != 0) files += std::string(files.empty() ? "" : ", ") + file;
+  }
+  return files;
+}
+
 void PrintType(IVcTypeInfo* t) {
   VcInterfaceInfo info{};
   if (FAILED(t->GetInterfaceInfo(&info))) return;
@@ -184,5 +203,12 @@ int main(int argc, char** argv) {
   char registry[PATH_MAX];
   if (VcRegWriteFile(registry, sizeof registry) != S_OK) registry[0] = '\0';
   std::printf("%s %s: 0x%08X in %s\n", entry, path.c_str(), static_cast<unsigned>(hr), registry);
+  if (unregister && SUCCEEDED(hr)) {
+    if (const std::string files = StillRegisteredIn(path, registry); !files.empty()) {
+      std::printf("%s is still registered, and found, through %s: only its owner (root, for a "
+                  "machine-wide one) can unregister it there\n",
+                  path.c_str(), files.c_str());
+    }
+  }
   return SUCCEEDED(hr) ? 0 : 1;
 }

@@ -191,7 +191,15 @@ TEST(StartOptions, AnX11PlatformWithoutADisplayIsMissingOne) {
       {{{"QT_QPA_PLATFORM", "wayland"}}, std::nullopt, false},
       {{}, std::string("offscreen"), false},
       {{{"QT_QPA_PLATFORM", "offscreen"}}, std::string("xcb"), true},
+      // :99 names no X server.
+      {{{"DISPLAY", ":99"}}, std::nullopt, true},
+      {{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":99"}}, std::nullopt, true},
+      {{{"DISPLAY", ":99"}}, std::string("xcb"), true},
+      {{{"DISPLAY", ":99"}, {"WAYLAND_DISPLAY", "wayland-0"}}, std::nullopt, false},
+      {{{"QT_QPA_PLATFORM", "xcb;offscreen"}, {"DISPLAY", ":99"}}, std::nullopt, false},
+      {{{"DISPLAY", ":99"}}, std::string("offscreen"), false},
   };
+  const XDisplayProbe servers = [](const std::string& display) { return display != ":99"; };
   for (const auto& c : kCases) {
     std::string shown = c.platformOption.value_or("-");
     for (const auto& [name, value] : c.env) shown += " " + name + "=" + value;
@@ -201,9 +209,12 @@ TEST(StartOptions, AnX11PlatformWithoutADisplayIsMissingOne) {
       if (it == c.env.end()) return std::nullopt;
       return it->second;
     };
-    const std::string missing = MissingDisplay(c.platformOption, lookup);
+    const std::string missing = MissingDisplay(c.platformOption, lookup, servers);
     EXPECT_EQ(!missing.empty(), c.missing) << missing;
     EXPECT_EQ(missing.find('\n'), std::string::npos);
+    if (c.env.contains("DISPLAY") && c.missing) {
+      EXPECT_NE(missing.find("DISPLAY=:99 names no X server"), std::string::npos) << missing;
+    }
   }
 }
 

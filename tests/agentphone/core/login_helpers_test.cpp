@@ -80,8 +80,13 @@ TEST_F(LoginTest, EachFailingStepIsShownLoggedAndWhatItOpenedClosed) {
       }
     };
 
+    // What the log held while the box was open: each failure is logged before its box.
+    std::string logWhileShown;
+    dialogs_.whileShown = [&] { logWhileShown = LogText(); };
+
     Phone().AgentLogIn();
     telx_.onCall = before;
+    dialogs_.whileShown = nullptr;
 
     EXPECT_EQ(Commands(), c.commands);
     EXPECT_EQ(EventControlCalls(), c.eventControl);
@@ -92,7 +97,8 @@ TEST_F(LoginTest, EachFailingStepIsShownLoggedAndWhatItOpenedClosed) {
       EXPECT_EQ(dialogs_.Texts(), std::vector<std::string>{c.shown});
       EXPECT_EQ(dialogs_.messages[0].title, kProgramTitle);
       EXPECT_EQ(dialogs_.messages[0].icon, MessageIcon::kNone);
-      EXPECT_NE(log.find(std::string("] : ") + c.logged + "\r\n"), std::string::npos);
+      EXPECT_NE(logWhileShown.find(std::string("] : ") + c.logged + "\r\n"), std::string::npos)
+          << logWhileShown;
       EXPECT_EQ(EnabledButtons(), std::vector<std::string>{"imgLogIn"});
     } else {
       EXPECT_TRUE(dialogs_.messages.empty());
@@ -103,12 +109,14 @@ TEST_F(LoginTest, EachFailingStepIsShownLoggedAndWhatItOpenedClosed) {
 
 TEST_F(LoginTest, AFailedOpenLogsTheServerAndPortItTried) {
   telx_.results[telx::vomtelopenserver] = {3026};
+  std::string logWhileShown;
+  dialogs_.whileShown = [&] { logWhileShown = LogText(); };
   Phone().AgentLogIn();
-  EXPECT_NE(LogText().find("] : [CTI OPENSERVER 실패]3026\r\n[") , std::string::npos);
-  EXPECT_NE(LogText().find("] : [CTI OPENSERVER] tried 10.9.8.7 port 9709 ([AGENTPHONE] SERVER, "
-                           "SERVER_PORT)\r\n"),
+  EXPECT_NE(logWhileShown.find("] : [CTI OPENSERVER 실패]3026\r\n["), std::string::npos);
+  EXPECT_NE(logWhileShown.find("] : [CTI OPENSERVER] tried 10.9.8.7 port 9709 ([AGENTPHONE] "
+                               "SERVER, SERVER_PORT)\r\n"),
             std::string::npos)
-      << LogText();
+      << logWhileShown;
 }
 
 TEST_F(LoginTest, ALogoutThatFailsInsideTheLoginIsIgnored) {
@@ -147,6 +155,46 @@ TEST_F(LoginTest, LogoutSendsAllThreeWhateverTheyReturn) {
   EXPECT_EQ(D().sStatue, "로그아웃");
   EXPECT_EQ(EnabledButtons(), std::vector<std::string>{"imgLogIn"});
   EXPECT_NE(LogText().find("] : SoftPhone LogOut Start\r\n"), std::string::npos);
+}
+
+// The log-out logs each command's outcome with the time it took, so that a log-out against a
+// server that stopped answering shows what gave up and after how long.
+struct LogoutCase {
+  const char* name;
+  int32_t result;         // of each of the three commands
+  std::int64_t waitedMs;  // by each of them
+  std::vector<std::string> logged;
+};
+
+TEST_F(LoginTest, LogoutLogsEachCommandsOutcomeAndTime) {
+  const LogoutCase cases[] = {
+      {"answered", 1, 4,
+       {"[CTI LOGOUT] done in 4 ms", "[CTI MONITORSTOP] done in 4 ms",
+        "[CTI CLOSESERVERHA] done in 4 ms"}},
+      {"no answer", 3014, 3000,
+       {"[CTI LOGOUT 실패]3014 after 3000 ms", "[CTI MONITORSTOP 실패]3014 after 3000 ms",
+        "[CTI CLOSESERVERHA 실패]3014 after 3000 ms"}},
+  };
+  Phone().ufButtonSet("LOGIN");
+  for (const LogoutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    telx_.Reset();
+    telx_.results[telx::vomtelsetfeatureagentstatus] = {c.result};
+    telx_.results[telx::vomtelmonitorstop] = {c.result};
+    telx_.results[telx::vomtelCloseServerX] = {c.result};
+    auto before = telx_.onCall;
+    telx_.onCall = [&, before](DISPID id) {
+      if (before) before(id);
+      clock_.Advance(c.waitedMs);
+    };
+    const std::size_t logged = LogText().size();
+    Phone().AgentLogOut();
+    telx_.onCall = before;
+
+    std::string expected = "SoftPhone LogOut Start\r\n";
+    for (const std::string& line : c.logged) expected += "[15:00:00] : " + line + "\r\n";
+    EXPECT_NE(LogText().find(expected, logged), std::string::npos) << LogText().substr(logged);
+  }
 }
 
 // A login opens a new gate; one that the agent's last session left open (the switch logged

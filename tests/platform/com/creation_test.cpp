@@ -108,6 +108,33 @@ TEST_F(Creation, RegistersCreatesByClsidAndProgIdAndUnloads) {
             REGDB_E_CLASSNOTREG);
 }
 
+// A user's unregistration changes only the user's file: one that leaves the module registered
+// in a machine-wide file says so, naming that file.
+TEST_F(Creation, AnUnregistrationSaysWhenAMachineWideRegistrationStillAnswers) {
+  const std::string machine = path_ + ".machine";
+  const std::string tool = std::string(REGISTER_TOOL) + " ";
+  const std::string asRoot = "VOMTEL_REGISTRY='" + machine + "' VOMTEL_SYSTEM_REGISTRY='" +
+                             machine + "' " + tool;
+  const std::string asUser = "VOMTEL_SYSTEM_REGISTRY='" + machine + "' " + tool;
+  int status = 0;
+  std::string out = RunCommand(asRoot + SAMPLE_MODULE, &status);
+  ASSERT_EQ(status, 0) << out;
+  out = RunCommand(asUser + SAMPLE_MODULE, &status);
+  ASSERT_EQ(status, 0) << out;
+
+  out = RunCommand(asUser + "--unregister " + SAMPLE_MODULE, &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("still registered"), std::string::npos) << out;
+  EXPECT_NE(out.find(machine), std::string::npos) << out;
+
+  // Once the machine-wide file holds it no more, nothing is said.
+  ASSERT_EQ(RunCommand(asRoot + "--unregister " + SAMPLE_MODULE, &status).empty(), false);
+  out = RunCommand(asUser + "--unregister " + SAMPLE_MODULE, &status);
+  EXPECT_EQ(out.find("still registered"), std::string::npos) << out;
+  std::remove(machine.c_str());
+  std::remove((machine + ".lock").c_str());
+}
+
 TEST_F(Creation, ReportsAModuleThatCannotBeLoaded) {
   ASSERT_EQ(VcRegSetValue("CLSID\\{9767D0AF-7F61-4AA7-99F6-348A55DAD1B5}\\InprocServer32",
                           nullptr, "/nonexistent/module.so"),

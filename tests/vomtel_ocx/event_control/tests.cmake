@@ -4,6 +4,7 @@ add_unit_test(NAME test_vomtel_ocx_event_control
           ${CMAKE_CURRENT_LIST_DIR}/event_properties_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/control_surface_test.cpp
   LIBS vomtelx_controls vomtelx_fake_library vomcom_testing)
+vomtelx_link_whole(test_vomtel_ocx_event_control vomtelx_controls)
 
 # End to end: both controls created by ProgID through the runtime, libvomtel.so and the
 # simulator.

@@ -753,4 +753,11 @@ int vomtelNotifyRecord(int gate, int invoke, int callId, const char* device, int
   return r.Result();
 }
 
+// The event control's fetch, linked in with the controls it shares the archive with: no
+// program here makes an event control, so no event is ever waiting.
+int vomtelGetEvent(int, EventData* record, int) {
+  record->EventKind = 0;
+  return VOMTEL_NO_EVENT;
+}
+
 }  // extern "C"

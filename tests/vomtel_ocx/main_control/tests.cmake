@@ -6,6 +6,7 @@ if(TARGET vomtelx_main_control)
     SOURCES ${main_control_tests} ${CMAKE_CURRENT_LIST_DIR}/fake_exports.cpp
     LIBS vomtelx_main_control vomcom_testing)
   target_include_directories(test_vomtelx_main_control PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  vomtelx_link_whole(test_vomtelx_main_control vomtelx_main_control vomtelx_controls)
 endif()
 
 # End to end: the module created by ProgID through the runtime, libvomtel.so and the simulator.
