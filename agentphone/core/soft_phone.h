@@ -119,6 +119,9 @@ class SoftPhone final : public SoftPhonePort, public TimerSink {
   void Timer2_Timer();
   void Timer3_Timer();
   void Timer4_Timer();
+  // At the program's end: no timer runs on, and what Timer2 still had to do (the outbound
+  // page's end and its recording link) is done now.
+  void EndTimers();
 
   // SoftPhonePort.
   using SoftPhonePort::Call_Function;
