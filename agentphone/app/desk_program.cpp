@@ -97,13 +97,17 @@ struct DeskProgram::Parts {
 
   ~Parts() {
     // The window leaves the screen at once. The controls go first (their timers die with the
-    // site's detach), then the HTTP client, so that no answer reaches a screen-pop service that
-    // is gone. A save whose answer is still to come is logged as not heard while the log is
-    // there.
+    // site's detach). A notification still due (an outbound call's recording link) goes now,
+    // and the HTTP client's bounded wait lets the open ones be answered; one that could not be
+    // sent is logged by name and URL. The client goes before the screen-pop service, so that
+    // no answer reaches it once gone. A save whose answer is still to come is logged as not
+    // heard while the log is there, after the last events have run.
     window.hide();
-    databases.LogUnheardAtEnd();
     phone.AttachControls(nullptr, nullptr);
     controls.reset();
+    phone.EndTimers();
+    http->Finish();
+    databases.LogUnheardAtEnd();
     http.reset();
   }
 

@@ -69,8 +69,8 @@ void SoftPhone::ImgNotReady_MouseUp() {
   Changed();
   const int32_t reason = parts_.dialogs.RunNotReadyReason(g_.gREASONCODE);
   // The reason goes with a not ready only while the agent is still logged in. A call that came
-  // while the dialog was open keeps its buttons and caption: the switch decides what a not
-  // ready during a call means, and its events show it.
+  // while the dialog was open keeps its buttons and caption: the not ready that the switch
+  // reports is shown once the call has cleared.
   if (StillLoggedIn("휴식코드")) {
     g_.gREASONCODE = reason;
     if (reason != 0) {

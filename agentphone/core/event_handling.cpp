@@ -5,6 +5,7 @@
 #include <exception>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "agentphone/core/control_ids.h"
@@ -71,6 +72,13 @@ void SoftPhone::TELXEvt1_vomteleventget(int32_t EventKind) {
 
 void SoftPhone::EndOfCall() {
   ufButtonSet("HANGUP");
+  if (std::exchange(notReadyAfterCall_, false)) {
+    // The switch holds the agent not ready from the call's end: a ready or after-call work sent
+    // now would overrule it. (A ready or after-call work reported during the call is what the
+    // rule below sets anyway.)
+    ufButtonSet("NOTREADY");
+    return;
+  }
   if (display_.chk_Ready) {
     SoftPhonePort::Call_Function("READY");
     ufButtonSet("READY");
@@ -78,6 +86,15 @@ void SoftPhone::EndOfCall() {
     SoftPhonePort::Call_Function("AFTERCALLWORK");
     ufButtonSet("AFTERCALLWORK");
   }
+}
+
+void SoftPhone::ShowAgentState(std::string_view word) {
+  if (CallShown()) {
+    notReadyAfterCall_ = word == "NOTREADY";
+    return;
+  }
+  notReadyAfterCall_ = false;
+  ufButtonSet(word);
 }
 
 void SoftPhone::HandleEvent(int32_t kind) {
@@ -198,16 +215,23 @@ void SoftPhone::HandleEvent(int32_t kind) {
       }
       break;
 
-    case 201: ufButtonSet("LOGIN"); break;
-    case 202: ufButtonSet("LOGOUT"); break;
+    case 201:
+      notReadyAfterCall_ = false;
+      ufButtonSet("LOGIN");
+      break;
+    case 202:
+      notReadyAfterCall_ = false;
+      ufButtonSet("LOGOUT");
+      break;
     case 203:
       g_.gREASONCODE = ToLong(text(telxevt::reasoncode, "reasoncode"), "reasoncode");
-      ufButtonSet("NOTREADY");
+      ShowAgentState("NOTREADY");
       break;
-    case 204: ufButtonSet("READY"); break;
-    case 206: ufButtonSet("AFTERCALLWORK"); break;
+    case 204: ShowAgentState("READY"); break;
+    case 206: ShowAgentState("AFTERCALLWORK"); break;
 
     case 999:  // every server of the gate is gone
+      notReadyAfterCall_ = false;
       log_.WriteLog("[EVENT orbaEK_CCSEDown] CTI server down, logged out");
       SoftPhonePort::Call_Function("CLOSESERVERHA");  // the dead gate, so a new login opens afresh
       ufButtonSet("LOGOUT");

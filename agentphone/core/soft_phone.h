@@ -119,6 +119,9 @@ class SoftPhone final : public SoftPhonePort, public TimerSink {
   void Timer2_Timer();
   void Timer3_Timer();
   void Timer4_Timer();
+  // At the program's end: no timer runs on, and what Timer2 still had to do (the outbound
+  // page's end and its recording link) is done now.
+  void EndTimers();
 
   // SoftPhonePort.
   using SoftPhonePort::Call_Function;
@@ -161,7 +164,13 @@ class SoftPhone final : public SoftPhonePort, public TimerSink {
   // Shows a failure by message and log, then gives `button` the picture `after`, unless the
   // logout or the switch's events set the button while the box was open.
   void ReportAndRestore(std::string_view label, int32_t result, Button button, Picture after);
+  // The call's end: "HANGUP", then the not ready when it is the last agent state the switch
+  // reported during the call, or else the ready or after-call work that the automatic-ready box
+  // asks for.
   void EndOfCall();
+  // An agent state the switch reported ("NOTREADY", "READY", "AFTERCALLWORK"): shown now, or,
+  // while a call is shown, left for the call's end, so that the call keeps its buttons.
+  void ShowAgentState(std::string_view word);
   void HandleEvent(int32_t kind);
   void chk_Ready_Click();
   void chk_up_Click();
@@ -180,6 +189,9 @@ class SoftPhone final : public SoftPhonePort, public TimerSink {
   IDispatch* evt_ = nullptr;
   // A gate opened and not closed since (a forced log-off leaves it open and monitored).
   bool gateOpen_ = false;
+  // The last agent state the switch reported while a call was shown is a not ready: the call's
+  // end shows it.
+  bool notReadyAfterCall_ = false;
 
   // Window-wide values read at start.
   std::string loginValue_;

@@ -18,6 +18,12 @@ void SoftPhone::OnTimer(TimerId id) {
   Changed();
 }
 
+void SoftPhone::EndTimers() {
+  parts_.timers.Stop(TimerId::Timer3);
+  parts_.timers.Stop(TimerId::Timer4);
+  if (parts_.timers.IsRunning(TimerId::Timer2)) OnTimer(TimerId::Timer2);
+}
+
 void SoftPhone::Timer2_Timer() {
   parts_.timers.Stop(TimerId::Timer2);
   if (!parts_.screenPops) return;

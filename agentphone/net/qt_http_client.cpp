@@ -1,5 +1,7 @@
 #include "agentphone/net/qt_http_client.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -9,6 +11,7 @@ namespace agentphone {
 namespace {
 
 constexpr const char* kTimedOutProperty = "requestTimedOut";
+constexpr const char* kEndedProperty = "requestEndedWithTheProgram";
 
 }  // namespace
 
@@ -20,6 +23,22 @@ QtHttpClient::~QtHttpClient() {
   for (QNetworkReply* reply : open) {
     reply->disconnect(this);
     reply->abort();
+  }
+}
+
+void QtHttpClient::Finish(int waitMs) {
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  deadline.start(waitMs);
+  // Events are run by hand rather than in a QEventLoop, which an exit asked of the
+  // application before (a signal during the start) would end at once.
+  while (!pending_.isEmpty() && deadline.isActive()) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  const QSet<QNetworkReply*> open = pending_;
+  for (QNetworkReply* reply : open) {
+    reply->setProperty(kEndedProperty, true);
+    reply->abort();  // finished comes from inside
   }
 }
 
@@ -54,7 +73,9 @@ void QtHttpClient::Get(const HttpRequest& request, std::function<void(const Http
     pending_.remove(reply);
     reply->deleteLater();
     HttpResult result;
-    if (reply->property(kTimedOutProperty).toBool()) {
+    if (reply->property(kEndedProperty).toBool()) {
+      result.error = kHttpEndedText;
+    } else if (reply->property(kTimedOutProperty).toBool()) {
       result.error = kHttpTimeoutText;
     } else if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
       result.ok = true;

@@ -20,12 +20,19 @@ class QtHttpClient final : public QObject, public HttpClient {
 
  public:
   static constexpr int kDefaultTimeoutMs = 5000;
+  // How long the program's end waits for the requests still open.
+  static constexpr int kEndWaitMs = 2000;
 
   explicit QtHttpClient(int timeoutMs = kDefaultTimeoutMs, QObject* parent = nullptr);
   // Ends the requests still open without calling their `done`.
   ~QtHttpClient() override;
 
   void Get(const HttpRequest& request, std::function<void(const HttpResult&)> done) override;
+
+  // At the program's end: runs the thread's events until every open request has its answer (or
+  // its own time-out), for at most `waitMs`; then ends those still open, each `done` told that
+  // the program ended before the answer (kHttpEndedText).
+  void Finish(int waitMs = kEndWaitMs);
 
   int Pending() const { return static_cast<int>(pending_.size()); }
 

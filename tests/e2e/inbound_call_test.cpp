@@ -28,9 +28,12 @@ TEST_P(InboundCall, PopsTheCustomerNotifiesTheRecorderAndEndsAsTheBoxSays) {
     config.database = c.database;
   };
   if (c.database) {
-    // With the database the agent stays not ready after the login.
+    // With the database the agent stays not ready after the login. The switch's not ready is
+    // shown before the call comes: one reported during the call would hold after it.
     ASSERT_NO_FATAL_FAILURE(StartDesk(edit));
     ASSERT_TRUE(server_->WaitForAgentState(kNotReady, kWait)) << Report();
+    ASSERT_TRUE(PollUntil([&] { return desk_->Trace().Handled(kLoggedOn + kNotReady); }, kWait))
+        << Report();
   } else {
     ASSERT_NO_FATAL_FAILURE(StartLoggedIn(edit));
   }

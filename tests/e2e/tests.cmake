@@ -14,6 +14,7 @@ if(TARGET desk_harness AND TARGET agentphone AND TARGET vomtelx AND TARGET vomco
       ${CMAKE_CURRENT_LIST_DIR}/fail_over_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/server_down_wait_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/session_end_test.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/end_after_outbound_page_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/database_stall_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/stalled_database.cpp
       ${PROJECT_SOURCE_DIR}/tests/agentphone/db/mariadb_fixture.cpp

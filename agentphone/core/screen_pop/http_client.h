@@ -25,5 +25,7 @@ class HttpClient {
 
 // The description logged when a request ran out of its time.
 inline constexpr const char* kHttpTimeoutText = "The operation timed out";
+// The description logged when the program ended before the answer came.
+inline constexpr const char* kHttpEndedText = "The program ended before the answer";
 
 }  // namespace agentphone

@@ -82,6 +82,24 @@ TEST_F(TimersTest, Timer2ClosesTheOutboundPageAndSendsTheRecordingLinkOnce) {
   EXPECT_FALSE(timers_.IsRunning(TimerId::Timer2));
 }
 
+TEST_F(TimersTest, AtTheEndTheRecordingLinkStillDueGoesAtOnceAndNoTimerRunsOn) {
+  G().gOUTPOPHWND = 42;
+  G().gCNID = "77";
+  G().gCUSTKEYSENT = "CK1";
+  timers_.Start(TimerId::Timer2, 3000);
+  timers_.Start(TimerId::Timer3, 1000);
+  timers_.Start(TimerId::Timer4, 60000);
+  timers_.Advance(500);
+  Phone().EndTimers();
+  EXPECT_EQ(pops_.calls, (std::vector<std::string>{"Close(42)", "NewRecDataSend(77,CK1)"}));
+  for (TimerId id : {TimerId::Timer2, TimerId::Timer3, TimerId::Timer4}) {
+    EXPECT_FALSE(timers_.IsRunning(id)) << static_cast<int>(id);
+  }
+  Phone().EndTimers();  // nothing left due
+  EXPECT_EQ(pops_.calls.size(), 2u);
+  EXPECT_TRUE(dialogs_.consult.empty() && database_.calls.empty());
+}
+
 TEST_F(TimersTest, Timer4AsksBothDatabasesEveryMinuteWhileStopped) {
   timers_.Start(TimerId::Timer4, 60000);
   timers_.Advance(59999);

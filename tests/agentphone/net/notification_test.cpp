@@ -125,6 +125,33 @@ TEST_F(SilentServerTest, AServerThatNeverAnswersEndsInTheTimeOutWhileTheLoopTick
   EXPECT_EQ(http.Pending(), 0);
 }
 
+TEST_F(NotificationTest, TheEndWaitsForTheOpenNotificationsToBeAnswered) {
+  std::string cnid = "CN1", key = "K1";
+  service.NewRecDataSend(cnid, key);  // queued as the program ends: no loop turns after it
+  http.Finish(kPatientTimeoutMs);     // returns once answered
+
+  EXPECT_EQ(http.Pending(), 0);
+  ASSERT_EQ(web.Requests().size(), 1u);
+  const std::string link = web.Base() +
+                           "/rec/CustIdLinkage.jsp?RCallID=CN1&StartTime=20261210&Ext=3001 "
+                           "&CustId=K1";
+  EXPECT_EQ(web.Requests()[0].body, link);
+  EXPECT_EQ(phone.log, std::vector<std::string>{"고객Data  전송 :" + link});
+}
+
+TEST_F(SilentServerTest, AtTheEndANotificationNotAnsweredInTheWaitIsLoggedByNameAndUrl) {
+  std::string cnid = "CN1", key = "K1";
+  service.NewRecDataSend(cnid, key);
+  http.Finish(300);
+
+  EXPECT_EQ(http.Pending(), 0);
+  const std::string link = web.Base() +
+                           "/rec/CustIdLinkage.jsp?RCallID=CN1&StartTime=20261210&Ext=3001 "
+                           "&CustId=K1";
+  EXPECT_EQ(phone.log,
+            (std::vector<std::string>{kHttpEndedText, "[녹취 링크 전송 실패] " + link}));
+}
+
 struct HeldWindowTest : NotificationTest {
   // Short enough to be outlasted by a hold, long enough for a warm client's loopback exchange.
   static constexpr int kTimeoutMs = 2000;

@@ -28,6 +28,20 @@ std::vector<std::string> ControlTrace::Lines() const {
   return lines;
 }
 
+int ControlTrace::HandledCount(int kind) const {
+  const std::string start = "startfire ..........! " + std::to_string(kind);
+  int count = 0;
+  bool fired = false;
+  for (const std::string& line : Lines()) {
+    if (line == start) fired = true;
+    if (fired && line == "endfire..........!") {
+      ++count;
+      fired = false;
+    }
+  }
+  return count;
+}
+
 bool ControlTrace::Handled(int kind) const {
   const std::string start = "startfire ..........! " + std::to_string(kind);
   bool fired = false;

@@ -18,6 +18,8 @@ class ControlTrace {
   std::vector<std::string> Lines() const;
   // Whether an event of `kind` has been fired and its handlers have returned.
   bool Handled(int kind) const;
+  // How many events of `kind` have been fired and their handlers have returned.
+  int HandledCount(int kind) const;
 
  private:
   std::filesystem::path folder_;
