@@ -54,13 +54,11 @@ int main(int argc, char** argv) {
   std::string fault;
   if (!vomtel::bench::ParseProbeOptions<Options>(argc, argv,
                                                  {{"--lag", 1000, &Options::lag},
-                                                  {"--late-call", 1000, &Options::lateCall},
+                                                  {"--late-call", 1000, &Options::lateCall, 1},
                                                   {"--late-ms", 60000, &Options::lateMs},
                                                   {"--after", 100000, &Options::after}},
-                                                 options, fault) ||
-      options.lateCall < 1) {
-    std::fprintf(stderr, "vomtel_echo: %s\n",
-                 fault.empty() ? "--late-call counts from 1" : fault.c_str());
+                                                 options, fault)) {
+    std::fprintf(stderr, "vomtel_echo: %s\n", fault.c_str());
     return 2;
   }
   const vomtel::bench::WorkDir dir{vomtel::bench::BenchIni{0, 60000}};

@@ -11,16 +11,15 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/probe_options.h"
 #include "bench/sim_gate.h"
 #include "bench/work_dir.h"
-#include "tools/common/number_option.h"
 #include "vomtel/vomtel.h"
 
 namespace {
@@ -39,45 +38,6 @@ struct Call {
   int result = 0;
 };
 
-// An option and the range of its value.
-struct NumberOption {
-  const char* name;
-  long long most;
-  int Options::*field;
-};
-
-constexpr NumberOption kNumberOptions[] = {
-    {"--callers", 1024, &Options::callers},
-    {"--seconds", 86400, &Options::seconds},
-    {"--pace-ms", 3600000, &Options::paceMs},
-};
-
-// False with `fault` naming the option at the first argument that is wrong.
-bool Parse(int argc, char** argv, Options& options, std::string& fault) {
-  for (int i = 1; i < argc; i += 2) {
-    const NumberOption* option = nullptr;
-    for (const NumberOption& o : kNumberOptions) {
-      if (std::strcmp(argv[i], o.name) == 0) option = &o;
-    }
-    if (!option) {
-      fault = std::string("unknown option: ") + argv[i];
-      return false;
-    }
-    if (i + 1 >= argc) {
-      fault = std::string(option->name) + " needs a value";
-      return false;
-    }
-    const auto value = tools::WholeNumber(argv[i + 1], 1, option->most);
-    if (!value) {
-      fault = tools::NumberFault(option->name, argv[i + 1],
-                                 "a whole number from 1 to " + std::to_string(option->most));
-      return false;
-    }
-    options.*(option->field) = static_cast<int>(*value);
-  }
-  return true;
-}
-
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 }  // namespace
@@ -85,7 +45,12 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 int main(int argc, char** argv) {
   Options options;
   std::string fault;
-  if (!Parse(argc, argv, options, fault)) {
+  if (!vomtel::bench::ParseProbeOptions<Options>(
+          argc, argv,
+          {{"--callers", 1024, &Options::callers, 1},
+           {"--seconds", 86400, &Options::seconds, 1},
+           {"--pace-ms", 3600000, &Options::paceMs, 1}},
+          options, fault)) {
     std::fprintf(stderr, "vomtel_gate_order: %s\n", fault.c_str());
     std::fprintf(stderr, "usage: vomtel_gate_order [--callers N] [--seconds S] [--pace-ms MS]\n");
     return 2;

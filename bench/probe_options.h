@@ -1,4 +1,4 @@
-// Whole-number options of the probe programs: "--name VALUE" pairs, each value in 0..most.
+// Whole-number options of the probe programs: "--name VALUE" pairs, each value in least..most.
 #pragma once
 
 #include <cstring>
@@ -14,6 +14,7 @@ struct ProbeOption {
   const char* name;
   long long most;
   int Options::*field;
+  long long least = 0;
 };
 
 // False with `fault` naming the option at the first argument that is wrong.
@@ -33,10 +34,11 @@ bool ParseProbeOptions(int argc, char** argv, std::initializer_list<ProbeOption<
       fault = std::string(option->name) + " needs a value";
       return false;
     }
-    const auto value = tools::WholeNumber(argv[i + 1], 0, option->most);
+    const auto value = tools::WholeNumber(argv[i + 1], option->least, option->most);
     if (!value) {
       fault = tools::NumberFault(option->name, argv[i + 1],
-                                 "a whole number from 0 to " + std::to_string(option->most));
+                                 "a whole number from " + std::to_string(option->least) +
+                                     " to " + std::to_string(option->most));
       return false;
     }
     options.*(option->field) = static_cast<int>(*value);
