@@ -6,7 +6,6 @@
 #include <QSqlDatabase>
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <set>
 
@@ -19,6 +18,7 @@
 #include "agentphone/db/sql_connection.h"
 #include "tests/agentphone/db/database_support.h"
 #include "tests/agentphone/lists/list_fakes.h"
+#include "tests/support/temp_dir.h"
 
 namespace agentphone::db {
 namespace {
@@ -41,22 +41,6 @@ std::string Name(const ::testing::TestParamInfo<Backend>& info) {
 
 bool IsMariaDb(Backend b) { return b == Backend::kMariaDbNative || b == Backend::kMariaDbOdbc; }
 
-class TempFolder {
- public:
-  TempFolder() {
-    char templ[] = "/tmp/agentphone-db-XXXXXX";
-    path_ = ::mkdtemp(templ) ? templ : "";
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 const char* kDatabase = "lists_test";
 
 class ListDatabaseTest : public ::testing::TestWithParam<Backend> {
@@ -71,7 +55,7 @@ class ListDatabaseTest : public ::testing::TestWithParam<Backend> {
       admin_ = std::make_unique<SqlConnection>(
           "admin", ParseConnectionSetting("MARIADB=127.0.0.1;PORT=" + port + ";DATABASE=" +
                                               kDatabase + ";UID=root;PWD=",
-                                          folder_.path()));
+                                          folder_.Path()));
       std::string error;
       ASSERT_TRUE(admin_->Open(&error)) << error;
       for (const std::string& s : ListTableStatements(Dialect::kMySql)) {
@@ -83,14 +67,14 @@ class ListDatabaseTest : public ::testing::TestWithParam<Backend> {
                      : "DRIVER={MariaDB Unicode};SERVER=127.0.0.1;PORT=" + port +
                            ";DATABASE=" + kDatabase + ";UID=root;PWD=;CHARSET=utf8mb4";
     } else {
-      const std::string file = (folder_.path() / "lists.db").string();
+      const std::string file = folder_ / "lists.db";
       admin_ = std::make_unique<SqlConnection>("admin",
                                                ParseConnectionSetting("SQLITE=" + file, {}));
       std::string error;
       ASSERT_TRUE(admin_->Open(&error)) << error;  // makes the file and its tables
       listText = b == Backend::kEmbedded ? "SQLITE=" + file : "DRIVER=SQLite3;Database=" + file;
     }
-    db_ = std::make_unique<SqlConnection>("lists", ParseConnectionSetting(listText, folder_.path()));
+    db_ = std::make_unique<SqlConnection>("lists", ParseConnectionSetting(listText, folder_.Path()));
     std::string error;
     ASSERT_TRUE(db_->Open(&error)) << error;
     EXPECT_EQ(db_->BindsTextAsBytes(), GetParam() == Backend::kMariaDbOdbc);
@@ -135,7 +119,7 @@ class ListDatabaseTest : public ::testing::TestWithParam<Backend> {
     return 0;
   }
 
-  TempFolder folder_;
+  vomtel::test::TempDir folder_;
   std::unique_ptr<SqlConnection> admin_;
   std::unique_ptr<SqlConnection> db_;
   FakePhone phone_;

@@ -10,7 +10,7 @@ if(TARGET agentphone_db)
       ${CMAKE_CURRENT_LIST_DIR}/lost_commit_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/tcp_relay.cpp
       ${CMAKE_CURRENT_LIST_DIR}/mariadb_fixture.cpp
-    LIBS agentphone_db)
+    LIBS agentphone_db vomtel_test_support)
   target_compile_definitions(test_agentphone_db PRIVATE
     AGENTPHONE_MARIADB_SCRIPT="${CMAKE_CURRENT_LIST_DIR}/mariadb_server.sh")
 endif()

@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -23,6 +22,7 @@
 #include "agentphone/db/sql_connection.h"
 #include "tests/agentphone/db/database_support.h"
 #include "tests/agentphone/lists/list_fakes.h"
+#include "tests/support/temp_dir.h"
 
 namespace agentphone::db {
 namespace {
@@ -55,29 +55,13 @@ bool Drained(ConnectionThread& connection) {
   return Until([&] { return answered; });
 }
 
-class TempFolder {
- public:
-  TempFolder() {
-    char templ[] = "/tmp/agentphone-wait-XXXXXX";
-    path_ = ::mkdtemp(templ) ? templ : "";
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 // The statement ahead is a write held by another session's write lock on the file; the SQLite
 // ODBC driver is told to wait for a lock far longer than the save's time-out, so that the
 // statement ahead still holds the thread when the save's wait ends. The lock goes when the
 // save's window is told that the wait is over, and the thread is let run through its queue.
 TEST(WaitEnd, ASaveNotBegunWhenItsWaitEndsIsDroppedAndNeverRuns) {
-  TempFolder folder;
-  const std::string file = (folder.path() / "lists.db").string();
+  vomtel::test::TempDir folder;
+  const std::string file = folder / "lists.db";
   SqlConnection admin("wait-admin", ParseConnectionSetting("SQLITE=" + file, {}));
   SqlConnection holder("wait-holder", ParseConnectionSetting("SQLITE=" + file, {}));
   std::string error;
