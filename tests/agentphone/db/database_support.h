@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "agentphone/core/lists/connection_setting.h"
+#include "agentphone/db/list_tables.h"
 #include "agentphone/db/sql_connection.h"
 #include "tests/agentphone/db/mariadb_fixture.h"
 
@@ -27,6 +28,22 @@ inline void FreshDatabase(const std::string& name) {
   ASSERT_TRUE(root.Open(&error)) << error;
   ASSERT_TRUE(root.Execute({"DROP DATABASE IF EXISTS " + name, {}}).ok);
   ASSERT_TRUE(root.Execute({"CREATE DATABASE " + name + " CHARACTER SET utf8mb4", {}}).ok);
+}
+
+// Makes the lists' tables in the MariaDB database that `admin` is open at.
+inline void MakeListTables(SqlConnection& admin) {
+  for (const std::string& s : ListTableStatements(Dialect::kMySql)) {
+    ASSERT_TRUE(admin.Execute({s, {}}).ok) << s;
+  }
+}
+
+// Adds the call-back request CB0001 with its attempts and outcome.
+inline void AddCallBackRequest(SqlConnection& admin, const std::string& attempts,
+                               const std::string& outcome) {
+  ASSERT_TRUE(admin.Execute({"INSERT INTO Data_CallBack VALUES ('CB0001', '20260304', '091510', "
+                             "'0212345678', '01098765432', ?, ?, '1201')",
+                             {attempts, outcome}})
+                  .ok);
 }
 
 // Another session's transaction that has written a row and is left open: the row's lock is

@@ -58,9 +58,7 @@ class ListDatabaseTest : public ::testing::TestWithParam<Backend> {
                                           folder_.Path()));
       std::string error;
       ASSERT_TRUE(admin_->Open(&error)) << error;
-      for (const std::string& s : ListTableStatements(Dialect::kMySql)) {
-        ASSERT_TRUE(admin_->Execute({s, {}}).ok) << s;
-      }
+      ASSERT_NO_FATAL_FAILURE(testing::MakeListTables(*admin_));
       listText = b == Backend::kMariaDbNative
                      ? "MARIADB=127.0.0.1;PORT=" + port + ";DATABASE=" + kDatabase +
                            ";UID=root;PWD="

@@ -79,14 +79,9 @@ class LockedRowSave : public ::testing::TestWithParam<Case> {
     std::string error;
     ASSERT_TRUE(admin_->Open(&error)) << error;
     if (IsMariaDb(b)) {
-      for (const std::string& s : ListTableStatements(Dialect::kMySql)) {
-        ASSERT_TRUE(admin_->Execute({s, {}}).ok) << s;
-      }
+      ASSERT_NO_FATAL_FAILURE(testing::MakeListTables(*admin_));
     }
-    ASSERT_TRUE(admin_->Execute({"INSERT INTO Data_CallBack VALUES ('CB0001', '20260304', "
-                                 "'091510', '0212345678', '01098765432', '0', '', '1201')",
-                                 {}})
-                    .ok);
+    ASSERT_NO_FATAL_FAILURE(testing::AddCallBackRequest(*admin_, "0", ""));
     ASSERT_TRUE(holder_->Open(&error)) << error;
     save_ = std::make_unique<ConnectionThread>("save", ParseConnectionSetting(saveText, {}));
   }

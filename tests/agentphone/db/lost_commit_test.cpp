@@ -51,13 +51,8 @@ TEST_P(LostCommit, WhatTheSaveReportsAgreesWithTheRowOrSaysItIsNotKnown) {
                                              {}));
   std::string error;
   ASSERT_TRUE(admin.Open(&error)) << error;
-  for (const std::string& s : ListTableStatements(Dialect::kMySql)) {
-    ASSERT_TRUE(admin.Execute({s, {}}).ok) << s;
-  }
-  ASSERT_TRUE(admin.Execute({"INSERT INTO Data_CallBack VALUES ('CB0001', '20260304', "
-                             "'091510', '0212345678', '01098765432', '1', '부재중', '1201')",
-                             {}})
-                  .ok);
+  ASSERT_NO_FATAL_FAILURE(testing::MakeListTables(admin));
+  ASSERT_NO_FATAL_FAILURE(testing::AddCallBackRequest(admin, "1", "부재중"));
 
   TcpRelay relay(port, c.atCommit);
   ASSERT_GT(relay.Port(), 0);

@@ -115,13 +115,8 @@ TEST(WaitEnd, ASaveAnsweredAsTheProgramEndsIsLoggedOnceAsNotHeard) {
   std::string error;
   ASSERT_TRUE(admin.Open(&error)) << error;
   ASSERT_TRUE(holder.Open(&error)) << error;
-  for (const std::string& s : ListTableStatements(Dialect::kMySql)) {
-    ASSERT_TRUE(admin.Execute({s, {}}).ok) << s;
-  }
-  ASSERT_TRUE(admin.Execute({"INSERT INTO Data_CallBack VALUES ('CB0001', '20260304', "
-                             "'091510', '0212345678', '01098765432', '0', '', '1201')",
-                             {}})
-                  .ok);
+  ASSERT_NO_FATAL_FAILURE(testing::MakeListTables(admin));
+  ASSERT_NO_FATAL_FAILURE(testing::AddCallBackRequest(admin, "0", ""));
   testing::RowLockHolder lock(
       QStringLiteral("end-holder"),
       QStringLiteral("UPDATE Data_CallBack SET CallBack_Data03 = '1202' WHERE CallBack_Code = "
