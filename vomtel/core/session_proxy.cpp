@@ -157,9 +157,15 @@ void CSessionProxy::CloseSessions(const std::vector<std::shared_ptr<CSession>>& 
 }
 
 void CSessionProxy::Close(int gate) {
-  CloseSessions(table_.Sessions(gate));
-  table_.Remove(gate);
+  const std::vector<std::shared_ptr<CSession>> sessions = table_.Sessions(gate);
+  CloseSessions(sessions);
+  if (close_hook_) close_hook_(gate);
+  // Only the sessions closed here go, with the thread's gate being assembled under that number:
+  // a close that waited for another one finds the gate dropped by it, and the number perhaps
+  // taken by a new gate already. Under the assembling lock no AddSession takes the number
+  // between the two.
   std::lock_guard<std::mutex> lock(assemble_mutex_);
+  if (!table_.RemoveIfSame(gate, sessions)) return;
   std::erase_if(assembling_, [gate](const auto& entry) { return entry.second == gate; });
 }
 

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -72,9 +73,10 @@ class CSessionProxy {
   int AddDevice(const std::string& dn, std::uint8_t dType, std::uint8_t ext, int gate);
   int RemoveDevice(const std::string& dn, int gate);
 
-  // Closes every session of the gate (CSession::Close) and drops the gate. From its start every
-  // call of the gate that has not begun gives 3007 at once; the close waits only for the calls
-  // under way. A gate without sessions: nothing happens.
+  // Closes every session of the gate (CSession::Close) and drops the gate while it still has
+  // just those sessions (a gate made meanwhile under the same number stays). From its start
+  // every call of the gate that has not begun gives 3007 at once; the close waits only for the
+  // calls under way. A gate without sessions: nothing happens.
   void Close(int gate);
   // Closes every gate, one being assembled or in fail-over included.
   void CloseAll();
@@ -106,6 +108,9 @@ class CSessionProxy {
   void SetLogUtf8(int flag);
 
   CSessionTable& Table() { return table_; }
+  // Called by Close on its own thread, after the gate's sessions are closed and before they are
+  // dropped (tests). Set it while no close runs.
+  void SetCloseHook(std::function<void(int gate)> hook) { close_hook_ = std::move(hook); }
 
  private:
   // WaitForActive over the sessions a fetch saw: false at once when the gate no longer has
@@ -138,6 +143,8 @@ class CSessionProxy {
   mutable std::mutex assemble_mutex_;  // guards assembling_
   // Per thread, the gate its AddSession calls add to, until its Open.
   std::map<std::thread::id, int> assembling_;
+
+  std::function<void(int gate)> close_hook_;
 
   CSessionTable table_;  // last: its sessions go first
 };

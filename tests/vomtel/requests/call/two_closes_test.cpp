@@ -1,15 +1,19 @@
 // Two threads close one gate at once (a desk's exit path and its server-down handler): the
 // later close waits for the one under way, which stops the monitor, sends its close request
-// and ends the link; the call that close waited for gets the reply the server sent it.
+// and ends the link; the call that close waited for gets the reply the server sent it. Only the
+// sessions a close closed are dropped: a gate opened meanwhile under the same number stays.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "call_gate.h"
 #include "vomtel/core/result_codes.h"
@@ -29,7 +33,7 @@ struct TwoCloseCase {
 
 void PrintTo(const TwoCloseCase& c, std::ostream* os) { *os << c.name; }
 
-class TwoCloses : public CallGate, public ::testing::WithParamInterface<TwoCloseCase> {
+class Closes : public CallGate {
  protected:
   // The replies are sent by the test once both closes are in; the waits only bound a failure.
   Timings GateTimings() const override {
@@ -44,6 +48,8 @@ class TwoCloses : public CallGate, public ::testing::WithParamInterface<TwoClose
     ASSERT_EQ(Sim().Send(ctisim::ReplyFrame(head, word, request.number)), 1);
   }
 };
+
+class TwoCloses : public Closes, public ::testing::WithParamInterface<TwoCloseCase> {};
 
 TEST_P(TwoCloses, TheLaterWaitsForTheCloseUnderWay) {
   ctisim::ReplyRule withheld;
@@ -84,6 +90,80 @@ TEST_P(TwoCloses, TheLaterWaitsForTheCloseUnderWay) {
   EXPECT_TRUE(session->Stopped());
   EXPECT_EQ(Sim().CountRequests(kClassMonitor, kCodeMonitorStop), 1u);
   EXPECT_EQ(Sim().CountRequests(kClassSession, kCodeClose), 1u);
+}
+
+// The close that waited is held after its sessions are closed until a new gate has taken the
+// number; the close that ran dropped the gate before.
+class TwoClosesAndAnOpen : public Closes {
+ protected:
+  void SetUp() override {
+    Closes::SetUp();
+    Adapter().Proxy().SetCloseHook([this](int) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (std::this_thread::get_id() == held_) released_.wait(lock, [&] { return release_; });
+    });
+  }
+  void TearDown() override {
+    Release();
+    Closes::TearDown();
+  }
+
+ public:
+  // From now on the calling thread's close waits in the hook until Release.
+  void HoldThisThread() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    held_ = std::this_thread::get_id();
+  }
+  void Release() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      release_ = true;
+    }
+    released_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable released_;
+  std::thread::id held_;  // guarded by mutex_
+  bool release_ = false;  // guarded by mutex_
+};
+
+TEST_F(TwoClosesAndAnOpen, TheLaterLeavesTheNewGateOfTheSameNumber) {
+  ctisim::ReplyRule withheld;
+  withheld.withhold = true;
+  Sim().AddOnceRule(kClassMonitor, kCodeMonitorStop, withheld);
+  const std::shared_ptr<CSession> session = Adapter().Proxy().FindActive(Gate());
+  ASSERT_TRUE(session);
+
+  auto first = std::async(std::launch::async, [&] { Adapter().Proxy().Close(Gate()); });
+  const auto stop = Sim().WaitForRequest(kClassMonitor, kCodeMonitorStop, kPatience);
+  ASSERT_TRUE(stop);
+  auto second = std::async(std::launch::async, [&] {
+    HoldThisThread();
+    Adapter().Proxy().Close(Gate());
+  });
+  struct ReleaseAtEnd {  // a failed assertion does not leave the later close held
+    TwoClosesAndAnOpen& test;
+    ~ReleaseAtEnd() { test.Release(); }
+  } releaseAtEnd{*this};
+  ASSERT_TRUE(WaitUntil([&] { return session->WaitingCloses() == 1; }));
+  Answer(*stop, 1);
+  first.get();
+  ASSERT_FALSE(Adapter().Proxy().HasSessions(Gate()));
+
+  Adapter().AddServer(Sim().Address(), Sim().Port(), 0, 0, kAgentDn, "agent", kVersion,
+                      kHeaderWord);
+  int again = -1;
+  ASSERT_EQ(Adapter().OpenServer(&again), 1);
+  ASSERT_EQ(again, Gate());
+  const std::shared_ptr<CSession> fresh = Adapter().Proxy().FindActive(again);
+  ASSERT_TRUE(fresh);
+  Release();
+  second.get();
+
+  EXPECT_EQ(Adapter().Proxy().FindActive(again).get(), fresh.get());
+  EXPECT_EQ(Adapter().Proxy().MonitorStart(again), kOk);
 }
 
 const TwoCloseCase kTwoCloseCases[] = {
