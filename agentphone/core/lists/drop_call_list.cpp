@@ -36,10 +36,16 @@ void DropCallList::cmdSerch_Click() {
 
 void DropCallList::SerchDropCall(const std::string& sDate, const std::string& eDate) {
   Grid& grid = view_.spReal();
-  const SqlResult r = db_.Query(DropCallQuery(Trim(view_.Combo1()), sDate, eDate));
+  const std::string kind = Trim(view_.Combo1());
+  const SqlResult r = db_.Query(DropCallQuery(kind, sDate, eDate));
   if (!r.ok) {
+    if (r.abandoned) {
+      // The window was closed while it waited: only the log hears of it.
+      phone_.WriteLog(std::string(kLogDropSearchUnheard) + kind + " " + sDate + "~" + eDate +
+                      " : " + r.error);
+      return;
+    }
     phone_.WriteLog(r.error);
-    if (r.abandoned) return;  // the window was closed while it waited
     grid.SetReDraw(true);
     dialogs_.ShowMessage(kMsgDbLost, kProgramTitle, MessageIcon::kNone);
     return;

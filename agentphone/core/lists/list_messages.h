@@ -22,6 +22,9 @@ inline constexpr std::string_view kLogSaveUnheard = "[CallBack 결과 저장] ";
 // The log line of a search whose window was closed while it waited: the entry dates searched
 // ("YYYYMMDD~YYYYMMDD"), " : " and the connection's text follow.
 inline constexpr std::string_view kLogSearchUnheard = "[CallBack 조회] ";
+// The same for the abandoned-call list: its kind, a blank, the dates searched, " : " and the
+// connection's text follow.
+inline constexpr std::string_view kLogDropSearchUnheard = "[DropCall 조회] ";
 
 // Dial buttons refuse numbers shorter than this (in characters).
 inline constexpr size_t kMinDialLength = 5;

@@ -186,6 +186,16 @@ TEST_F(DropCallFixture, AFailedSearchLogsAndShowsTheMessage) {
   EXPECT_EQ(phone.dialled, (std::vector<std::string>{"0101234"}));
 }
 
+TEST_F(DropCallFixture, ASearchItsWindowNoLongerWaitsForIsLoggedWithTheListItsKindAndRange) {
+  SqlResult closed = Failure("목록 창이 닫혀 DB 응답을 기다리지 않습니다.");
+  closed.abandoned = true;
+  db.answers.push_back(closed);
+  list.Form_Load();
+  EXPECT_EQ(phone.log, (std::vector<std::string>{"[DropCall 조회] " + std::string(kDropAll) +
+                                                 " 20260304~20260304 : " + closed.error}));
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST(ConnectionCheck, AsksEachConnectionAndLogsOnlyFailures) {
   ScriptedDatabase stats, callBack;
   std::vector<std::string> log;
