@@ -74,8 +74,8 @@ void SoftPhone::EndOfCall() {
   ufButtonSet("HANGUP");
   if (std::exchange(notReadyAfterCall_, false)) {
     // The switch holds the agent not ready from the call's end: a ready or after-call work sent
-    // now would overrule it. (A ready or after-call work reported during the call is what the
-    // rule below sets anyway.)
+    // now would overrule it. (A ready or after-call work reported during the call is left to the
+    // rule below, as the automatic-ready box says.)
     ufButtonSet("NOTREADY");
     return;
   }
@@ -88,8 +88,17 @@ void SoftPhone::EndOfCall() {
   }
 }
 
+bool SoftPhone::CallUp() const {
+  // Not a call that rings (the answer button), nor one whose buttons a hang-up or a transfer took
+  // away, nor a conference that the agent has left: the window shows those until the switch's
+  // state comes.
+  return CallShown() && !conferenceLeft_ && !Enabled(Button::ImgAnswer) &&
+         (Enabled(Button::ImgHangUp) || Enabled(Button::ImgRetrieve) ||
+          Enabled(Button::ImgReConnect));
+}
+
 void SoftPhone::ShowAgentState(std::string_view word) {
-  if (CallShown()) {
+  if (CallUp()) {
     notReadyAfterCall_ = word == "NOTREADY";
     return;
   }
@@ -102,6 +111,8 @@ void SoftPhone::HandleEvent(int32_t kind) {
   auto callRefId = [&] { return ToLong(text(telxevt::CallRefID, "CallRefID"), "CallRefID"); };
 
   g_.gMONITORPARTY = text(telxevt::MonitorParty, "MonitorParty");
+  // Conferenced, Delivered, Established, Originated: a call the agent is on.
+  if (kind == 2 || kind == 4 || kind == 6 || kind == 10) conferenceLeft_ = false;
 
   switch (kind) {
     case 2:  // Conferenced
@@ -129,6 +140,12 @@ void SoftPhone::HandleEvent(int32_t kind) {
       } else if (cleared != g_.gAGENTDN && g_.gCONFERENCE) {
         ufButtonSet("BUSY");
         g_.gCONSULT = 0;
+      } else if (cleared == g_.gAGENTDN) {
+        // The agent's own connection in a conference: the window keeps what it shows, but the
+        // call is over for the agent. A not ready reported during it is shown now, and what the
+        // switch reports from now on at once.
+        conferenceLeft_ = true;
+        if (std::exchange(notReadyAfterCall_, false)) ufButtonSet("NOTREADY");
       }
       break;
     }

@@ -168,8 +168,10 @@ class SoftPhone final : public SoftPhonePort, public TimerSink {
   // reported during the call, or else the ready or after-call work that the automatic-ready box
   // asks for.
   void EndOfCall();
+  // Whether the window shows a call that the agent is on and can act on.
+  bool CallUp() const;
   // An agent state the switch reported ("NOTREADY", "READY", "AFTERCALLWORK"): shown now, or,
-  // while a call is shown, left for the call's end, so that the call keeps its buttons.
+  // while such a call is up, left for the call's end, so that the call keeps its buttons.
   void ShowAgentState(std::string_view word);
   void HandleEvent(int32_t kind);
   void chk_Ready_Click();
@@ -192,6 +194,9 @@ class SoftPhone final : public SoftPhonePort, public TimerSink {
   // The last agent state the switch reported while a call was shown is a not ready: the call's
   // end shows it.
   bool notReadyAfterCall_ = false;
+  // The agent's own connection was cleared in a conference, which leaves the window as it was:
+  // the call shown is over for the agent (until the next call's events).
+  bool conferenceLeft_ = false;
 
   // Window-wide values read at start.
   std::string loginValue_;

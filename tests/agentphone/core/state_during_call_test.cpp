@@ -115,6 +115,78 @@ INSTANTIATE_TEST_SUITE_P(Reports, StateReportedDuringACall, ::testing::ValuesIn(
                            return std::string(info.param.name);
                          });
 
+// Where the window still shows a call that is over for the agent (a conference left, a call
+// that rang and was given up), or one that rings, the switch's state is shown when it comes: it
+// is what ends that display.
+struct CallOverCase {
+  const char* name;
+  void (*run)(StateDuringCall&);
+  const char* after;  // the caption once the switch's states have come
+};
+
+void PrintTo(const CallOverCase& c, std::ostream* os) { *os << c.name; }
+
+// A conference of the answered call and a consultation call to 2002.
+void Conference(StateDuringCall& t) {
+  t.CallArrives();
+  t.Phone().Vars().gCONSULT = 1;
+  t.Event(4, {{telxevt::CallRefID, "6"}, {telxevt::OtherParty, "2002"}});
+  t.Event(6, {{telxevt::CallRefID, "6"}, {telxevt::OtherParty, "2002"}});
+  t.Phone().ImgConference_Click();
+}
+
+const CallOverCase kCallOverCases[] = {
+    {"AConferenceTheAgentHungUp",
+     [](StateDuringCall& t) {
+       Conference(t);
+       t.Phone().ImgHangUp_MouseDown();
+       t.Event(3, {{telxevt::CallRefID, "6"}, {telxevt::OtherParty, "1001"}});
+       t.Event(206);
+       t.Event(204);
+     },
+     "대기"},
+    {"AConferenceTheSwitchTookTheAgentOutOf",
+     [](StateDuringCall& t) {
+       Conference(t);
+       t.Event(3, {{telxevt::CallRefID, "6"}, {telxevt::OtherParty, "1001"}});
+       t.Event(206);
+     },
+     "후처리"},
+    {"ANotReadyDuringAConferenceTheAgentLeaves",
+     [](StateDuringCall& t) {
+       Conference(t);
+       t.NotReadyReported("1");
+       t.Event(3, {{telxevt::CallRefID, "6"}, {telxevt::OtherParty, "1001"}});
+     },
+     "식사"},
+    {"ACallGivenUpWhileItRang",
+     [](StateDuringCall& t) {
+       t.Event(4, {{telxevt::CallRefID, "5"}, {telxevt::OtherParty, "0212345678"}});
+       t.Event(3, {{telxevt::CallRefID, "5"}, {telxevt::OtherParty, "0212345678"}});
+       t.NotReadyReported("0");
+     },
+     "휴식"},
+};
+
+class StateReportedOnACallThatIsOver : public StateDuringCall,
+                                       public ::testing::WithParamInterface<CallOverCase> {};
+
+TEST_P(StateReportedOnACallThatIsOver, IsShownAtOnce) {
+  const CallOverCase& c = GetParam();
+  ReadyAgent(/*autoReady=*/false);
+  Phone().Vars().gDBFLAG = true;
+  c.run(*this);
+  EXPECT_EQ(D().sStatue, c.after);
+  EXPECT_FALSE(Phone().IsInCall()) << "a dial request would be refused";
+  EXPECT_TRUE(D()[Button::ImgMakeCall].enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, StateReportedOnACallThatIsOver,
+                         ::testing::ValuesIn(kCallOverCases),
+                         [](const ::testing::TestParamInfo<CallOverCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 TEST_F(StateDuringCall, ALogOutReportedDuringTheCallLeavesNothingForTheNextCall) {
   ReadyAgent(/*autoReady=*/true);
   Phone().Vars().gDBFLAG = true;
