@@ -50,13 +50,13 @@ void GivenUpReplies::GiveUp(std::uint8_t cls, std::uint8_t code, std::uint16_t n
 void GivenUpReplies::Forget(const AwaitedReply& request) {
   const std::uint16_t kind = KindOf(request.cls, request.code);
   std::lock_guard<std::mutex> lock(mutex_);
+  dropped_.clear();
   if (request.kind == AwaitedReply::Kind::kWhole) {
     std::erase(whole_, kind);
     return;
   }
   own_.Unmark(kind, request.number);
   requests_.Unmark(kind, request.number);
-  dropped_.clear();
 }
 
 ReplyVerdict GivenUpReplies::Judge(const Stream& reply, const AwaitedReply& awaited,
@@ -92,11 +92,11 @@ ReplyVerdict GivenUpReplies::Judge(const Stream& reply, const AwaitedReply& awai
       break;
   }
   if (!late) return ReplyVerdict::kTake;
-  if (lateByNumber && echoes_ == Echoes::kUnknown) {
+  if (lateByNumber) {
     try {
       dropped_.push_back(Dropped{kind, number});
     } catch (...) {
-      // Out of memory: the mark stays, as it would for a server known to echo.
+      // Out of memory: the mark stays until its number is sent again.
     }
   }
   return ReplyVerdict::kLateRequest;
@@ -104,9 +104,7 @@ ReplyVerdict GivenUpReplies::Judge(const Stream& reply, const AwaitedReply& awai
 
 void GivenUpReplies::TimedOut() {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (echoes_ == Echoes::kUnknown) {
-    for (const Dropped& mark : dropped_) requests_.Unmark(mark.kind, mark.number);
-  }
+  for (const Dropped& mark : dropped_) requests_.Unmark(mark.kind, mark.number);
   dropped_.clear();
 }
 

@@ -20,10 +20,11 @@
 // reply a numbered request takes shows whether it does: its number is the request's own, or
 // another. After one that echoed another number (the last such reply decides), the marks are
 // not looked at: the next reply is the waiting request's, and a late reply that comes while a
-// later request waits, before that one's own, is taken as its reply. Before any numbered
-// request has taken a reply, the marks are looked at; a wait that then drops replies by a mark
-// and still runs out of time takes that mark away (a server that echoes one number to every
-// request would otherwise fail every later call with it).
+// later request waits, before that one's own, is taken as its reply. Otherwise the marks are
+// looked at, and a wait that drops replies by a mark and still runs out of time takes that mark
+// away: a server that echoes the numbers of some requests but one number to the others (or to
+// every request) would otherwise fail every later call of that kind, while the replies it drops
+// never show that it does not echo. A late reply's further frames may then be taken.
 //
 // - Numbered requests (the session's own monitor start and stop, device add and remove,
 //   numbered by the session's counter, and the adapter's requests, numbered by the adapter's)
@@ -86,9 +87,8 @@ class GivenUpReplies {
   // late reply of one of the session's own requests is forgotten once dropped (it has one
   // reply); the others stay, since a multi-frame answer may send several.
   ReplyVerdict Judge(const Stream& reply, const AwaitedReply& awaited, bool outOfPlace = false);
-  // The wait of the request sent last ran out of time: while the server's echoes are unknown,
-  // the marks that dropped replies in its waits are taken away (their replies may have been
-  // its own).
+  // The wait of the request sent last ran out of time: the marks that dropped replies in its
+  // waits are taken away (their replies may have been its own).
   void TimedOut();
   // Whether any request with this number has given up.
   bool IsGivenUp(std::uint16_t number) const;
@@ -127,7 +127,7 @@ class GivenUpReplies {
 
   mutable std::mutex mutex_;
   Echoes echoes_ = Echoes::kUnknown;
-  std::vector<Dropped> dropped_;  // while the echoes are unknown; emptied at each send
+  std::vector<Dropped> dropped_;  // emptied at each send
   Numbers own_;        // the session's own requests (the session's counter)
   Numbers requests_;   // the adapter's requests (the adapter's counter)
   std::vector<std::uint16_t> whole_;  // answers read whole that gave up, by class and code

@@ -424,7 +424,7 @@ void CSession::Close() {
   // The reconnect loop next: after it is joined nothing opens this session again.
   EndLoop();
   {
-    // Only the exchange under way, if any, is waited for; a second Close gets no turn.
+    // Only the exchange under way, if any, is waited for.
     const ExchangeLock exchange = ExchangeLock::ForClose(exchange_mutex_);
     if (exchange && IsOpen(State())) {
       MonitorExchange(kMonitorStopCode, "vomtelMonitorStop", 3);

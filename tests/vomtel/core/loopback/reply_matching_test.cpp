@@ -257,6 +257,9 @@ struct OtherEchoes {
   int after;           // the calls after it
   int beforeLateReply; // of those, the ones made before its reply comes
   int lost;            // of those, the first ones that may fail with it (3013)
+  // A monitor start, whose reply echoes its number as every server's does, goes just before
+  // the late call: the echoes of one kind of request vouch for no other.
+  bool monitorStartFirst = false;
 };
 
 void PrintTo(const OtherEchoes& c, std::ostream* os) { *os << c.name; }
@@ -285,6 +288,9 @@ TEST_P(TimeOutWithOtherEchoes, LaterCallsReturnTheirOwnResults) {
 
   const auto hold = [&](int i) { return HoldOne(7000 + static_cast<std::uint32_t>(i)); };
   for (int i = 1; i < c.lateCall; ++i) ASSERT_EQ(hold(i), 7000 + i) << "call " << i;
+  if (c.monitorStartFirst) {
+    ASSERT_EQ(adapter_->Proxy().MonitorStart(gate_), kOk);
+  }
   ASSERT_EQ(hold(c.lateCall), kTimeout);
   const auto late = sim_.WaitForRequest(kClassCall, kCodeHold, kPatience,
                                         static_cast<std::size_t>(c.lateCall));
@@ -315,6 +321,8 @@ const OtherEchoes kOtherEchoes[] = {
     {"OneFixedNumber", 0, 3, 5, 2, 0},
     {"OneFixedNumberBeforeAnyReplyWasTaken", 0, 1, 5, 2, 1},
     {"NumbersLaggingBy50", 50, 3, 55, 52, 0},
+    {"OneFixedNumberAfterAnEchoedMonitorStart", 0, 3, 5, 2, 1, true},
+    {"OneFixedNumberBeforeAnyReplyWasTakenAfterAnEchoedMonitorStart", 0, 1, 5, 2, 1, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Replies, TimeOutWithOtherEchoes, ::testing::ValuesIn(kOtherEchoes),

@@ -65,9 +65,9 @@
  *   requests, vomtelGetMaxCPSQResult and vomtelBlackListInsertResult). Every reply a request
  *   takes shows whether its server echoes the numbers (the last one decides). Where it echoes
  *   other numbers, the number cannot tell a late reply: one that comes while a later request
- *   waits, before that request's own reply, may then be taken as its reply, and a time-out
- *   fails no later call; before any reply was taken, at most the next request may fail with
- *   it;
+ *   waits, before that request's own reply, may then be taken as its reply. One time-out costs
+ *   at most the next request of its kind: it may fail with it where the server echoes other
+ *   numbers to some requests only, or before any reply was taken;
  * - a reply that was already there before the request was sent is not its reply;
  * - when a reply that echoes the request's own class, code and number is there, it is the
  *   request's reply, and the replies ahead of it are not (a reply sent twice, or one that no
