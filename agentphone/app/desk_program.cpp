@@ -169,10 +169,10 @@ std::optional<int> DeskProgram::Start(const std::vector<std::string>& args) {
       },
       &error);
   if (!p.controls) {
-    startBoxes.Inform(nullptr, ui::ProgramTitle(),
-                  QString::fromUtf8(kNoControlsText) + QStringLiteral("\n") +
-                      QString::fromStdString(error),
-                  MessageIcon::kExclamation);
+    startBoxes.Inform(
+        nullptr, ui::ProgramTitle(),
+        QString::fromUtf8(kNoControlsText) + QStringLiteral("\n") + QString::fromStdString(error),
+        MessageIcon::kExclamation);
     parts_.reset();
     return 1;
   }

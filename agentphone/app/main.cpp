@@ -1,12 +1,15 @@
 // The agent program: the desk put together on the application's thread, then the event loop
 // until the window is closed or the desktop session ends.
 #include <QApplication>
+#include <QLibraryInfo>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "agentphone/app/desk_program.h"
@@ -22,6 +25,17 @@
 #include "agentphone/ui/soft_phone_window.h"
 
 namespace {
+
+// Whether the window system's Wayland platform plugin is installed, looked for without starting
+// it: in its own plugin folder and in the program's folder, where it also loads plugins from.
+bool WaylandPluginInstalled() {
+  std::vector<std::filesystem::path> folders = {
+      QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString()};
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) folders.push_back(program.parent_path());
+  return agentphone::HasWaylandPlugin(folders);
+}
 
 // The command line, the numbers of SOFTPHONE.ini and the display, before the window system
 // starts (it ends the process on a display it cannot open): the exit status when the program
@@ -47,7 +61,9 @@ std::optional<int> CheckBeforeWindows(const std::vector<std::string>& args) {
       return 2;
     }
   }
-  if (const std::string missing = agentphone::MissingDisplay(options.platform); !missing.empty()) {
+  if (const std::string missing =
+          agentphone::MissingDisplay(options.platform, WaylandPluginInstalled);
+      !missing.empty()) {
     std::fprintf(stderr, "agentphone: %s\n", missing.c_str());
     return 2;
   }

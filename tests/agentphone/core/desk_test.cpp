@@ -174,14 +174,20 @@ TEST(StartOptions, TheHelpNamesEveryOptionWithItsKeyRangeAndDefault) {
 }
 
 TEST(StartOptions, AnX11PlatformWithoutADisplayIsMissingOne) {
+  constexpr bool kNoPlugin = false;
   const struct {
     std::map<std::string, std::string> env;
     std::optional<std::string> platformOption;
     bool missing;
+    bool waylandPlugin = true;  // the window system's Wayland platform plugin is installed
   } kCases[] = {
       {{}, std::nullopt, true},
       {{{"DISPLAY", ":0"}}, std::nullopt, false},
       {{{"WAYLAND_DISPLAY", "wayland-0"}}, std::nullopt, false},
+      // Without its plugin Wayland is not tried: the default falls back on X11.
+      {{{"WAYLAND_DISPLAY", "wayland-0"}}, std::nullopt, true, kNoPlugin},
+      {{{"DISPLAY", ":0"}, {"WAYLAND_DISPLAY", "wayland-0"}}, std::nullopt, false, kNoPlugin},
+      {{{"QT_QPA_PLATFORM", "wayland"}}, std::nullopt, false, kNoPlugin},
       {{{"QT_QPA_PLATFORM", "xcb"}}, std::nullopt, true},
       {{{"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", "wayland-0"}}, std::nullopt, true},
       {{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":1"}}, std::nullopt, false},
@@ -196,6 +202,7 @@ TEST(StartOptions, AnX11PlatformWithoutADisplayIsMissingOne) {
       {{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":99"}}, std::nullopt, true},
       {{{"DISPLAY", ":99"}}, std::string("xcb"), true},
       {{{"DISPLAY", ":99"}, {"WAYLAND_DISPLAY", "wayland-0"}}, std::nullopt, false},
+      {{{"DISPLAY", ":99"}, {"WAYLAND_DISPLAY", "wayland-0"}}, std::nullopt, true, kNoPlugin},
       {{{"QT_QPA_PLATFORM", "xcb;offscreen"}, {"DISPLAY", ":99"}}, std::nullopt, false},
       {{{"DISPLAY", ":99"}}, std::string("offscreen"), false},
   };
@@ -209,12 +216,67 @@ TEST(StartOptions, AnX11PlatformWithoutADisplayIsMissingOne) {
       if (it == c.env.end()) return std::nullopt;
       return it->second;
     };
-    const std::string missing = MissingDisplay(c.platformOption, lookup, servers);
+    const std::string missing = MissingDisplay(
+        c.platformOption, [&c] { return c.waylandPlugin; }, lookup, servers);
     EXPECT_EQ(!missing.empty(), c.missing) << missing;
     EXPECT_EQ(missing.find('\n'), std::string::npos);
     if (c.env.contains("DISPLAY") && c.missing) {
       EXPECT_NE(missing.find("DISPLAY=:99 names no X server"), std::string::npos) << missing;
     }
+    if (!c.waylandPlugin && c.missing) {
+      EXPECT_NE(missing.find("WAYLAND_DISPLAY=wayland-0 cannot be used"), std::string::npos)
+          << missing;
+      EXPECT_NE(missing.find("Wayland platform plugin"), std::string::npos) << missing;
+    }
+  }
+}
+
+// The window system loads platform plugins from $QT_QPA_PLATFORM_PLUGIN_PATH itself and from
+// platforms/ in the folders of $QT_PLUGIN_PATH and in its own ones.
+TEST(StartOptions, TheWaylandPluginIsLookedForWhereTheWindowSystemLoadsPlatforms) {
+  vomtel::test::TempDir dir;
+  for (const char* folder : {"qt/platforms", "wl/platforms", "flat", "debug/platforms"}) {
+    std::filesystem::create_directories(dir / folder);
+  }
+  dir.WriteFile("qt/platforms/libqxcb.so", "");
+  dir.WriteFile("wl/platforms/libqwayland-generic.so", "");
+  dir.WriteFile("flat/libqwayland-egl.so", "");
+  dir.WriteFile("debug/platforms/libqwayland-generic.so.debug", "");
+  const struct {
+    std::vector<std::string> folders;  // in `dir`
+    std::map<std::string, std::string> env;
+    bool found;
+  } kCases[] = {
+      {{"qt"}, {}, false},
+      {{"qt", "absent", "wl"}, {}, true},
+      {{"debug"}, {}, false},
+      {{"qt"}, {{"QT_PLUGIN_PATH", "absent:{dir}/wl"}}, true},
+      {{"qt"}, {{"QT_PLUGIN_PATH", "{dir}/flat"}}, false},
+      {{"qt"}, {{"QT_QPA_PLATFORM_PLUGIN_PATH", "{dir}/flat"}}, true},
+      {{"qt"}, {{"QT_QPA_PLATFORM_PLUGIN_PATH", "{dir}/wl"}}, false},
+  };
+  for (const auto& c : kCases) {
+    std::vector<std::filesystem::path> folders;
+    std::string shown;
+    for (const std::string& f : c.folders) {
+      folders.push_back(dir / f);
+      shown += f + " ";
+    }
+    std::map<std::string, std::string> env;
+    for (auto [name, value] : c.env) {
+      if (const size_t at = value.find("{dir}"); at != std::string::npos) {
+        value.replace(at, 5, dir.Path());
+      }
+      shown += name + "=" + value + " ";
+      env[name] = value;
+    }
+    SCOPED_TRACE(shown);
+    auto lookup = [&env](const char* name) -> std::optional<std::string> {
+      auto it = env.find(name);
+      if (it == env.end()) return std::nullopt;
+      return it->second;
+    };
+    EXPECT_EQ(HasWaylandPlugin(folders, lookup), c.found);
   }
 }
 
