@@ -13,6 +13,27 @@ std::uint16_t KindOf(std::uint8_t cls, std::uint8_t code) {
 
 }  // namespace
 
+GivenUpReplies::Echoes GivenUpReplies::EchoesOf(std::uint16_t kind) const {
+  for (const KindEchoes& k : echoes_) {
+    if (k.kind == kind) return k.echoes;
+  }
+  return Echoes::kUnknown;
+}
+
+void GivenUpReplies::Learn(std::uint16_t kind, Echoes echoes) {
+  for (KindEchoes& k : echoes_) {
+    if (k.kind == kind) {
+      k.echoes = echoes;
+      return;
+    }
+  }
+  try {
+    echoes_.push_back(KindEchoes{kind, echoes});
+  } catch (...) {
+    // Out of memory: the kind stays unknown, its marks looked at.
+  }
+}
+
 void GivenUpReplies::Numbers::Mark(std::uint16_t kind, std::uint16_t number) noexcept {
   try {
     if (kinds_.empty()) kinds_.resize(kCount);
@@ -67,7 +88,8 @@ ReplyVerdict GivenUpReplies::Judge(const Stream& reply, const AwaitedReply& awai
   const std::uint16_t number = ReplyNumber(reply);
 
   std::lock_guard<std::mutex> lock(mutex_);
-  const bool byNumber = echoes_ != Echoes::kOther;
+  const Echoes echoes = EchoesOf(kind);
+  const bool byNumber = echoes != Echoes::kOther;
   if (byNumber && own_.Marked(kind, number)) {
     own_.Unmark(kind, number);
     return ReplyVerdict::kLateOwn;
@@ -79,10 +101,10 @@ ReplyVerdict GivenUpReplies::Judge(const Stream& reply, const AwaitedReply& awai
   switch (awaited.kind) {
     case AwaitedReply::Kind::kNumbered:
       if (number == awaited.number) {
-        echoes_ = Echoes::kOwn;
+        Learn(kind, Echoes::kOwn);
         return ReplyVerdict::kTake;
       }
-      if (!late) echoes_ = Echoes::kOther;
+      if (!late) Learn(kind, Echoes::kOther);
       break;
     case AwaitedReply::Kind::kWhole:
       // A reply of its own kind is its answer: the number cannot tell it from a late one.
@@ -92,11 +114,11 @@ ReplyVerdict GivenUpReplies::Judge(const Stream& reply, const AwaitedReply& awai
       break;
   }
   if (!late) return ReplyVerdict::kTake;
-  if (lateByNumber) {
+  if (lateByNumber && echoes == Echoes::kUnknown) {
     try {
       dropped_.push_back(Dropped{kind, number});
     } catch (...) {
-      // Out of memory: the mark stays until its number is sent again.
+      // Out of memory: the mark stays, as it would for a kind known to echo.
     }
   }
   return ReplyVerdict::kLateRequest;
@@ -104,7 +126,9 @@ ReplyVerdict GivenUpReplies::Judge(const Stream& reply, const AwaitedReply& awai
 
 void GivenUpReplies::TimedOut() {
   std::lock_guard<std::mutex> lock(mutex_);
-  for (const Dropped& mark : dropped_) requests_.Unmark(mark.kind, mark.number);
+  for (const Dropped& mark : dropped_) {
+    if (EchoesOf(mark.kind) == Echoes::kUnknown) requests_.Unmark(mark.kind, mark.number);
+  }
   dropped_.clear();
 }
 

@@ -16,15 +16,16 @@
 //   for must not shift every later result by one).
 // Both are dropped, each with its log line.
 //
-// The number tells a late reply only where the server echoes the numbers it was sent. Every
-// reply a numbered request takes shows whether it does: its number is the request's own, or
-// another. After one that echoed another number (the last such reply decides), the marks are
-// not looked at: the next reply is the waiting request's, and a late reply that comes while a
-// later request waits, before that one's own, is taken as its reply. Otherwise the marks are
-// looked at, and a wait that drops replies by a mark and still runs out of time takes that mark
-// away: a server that echoes the numbers of some requests but one number to the others (or to
-// every request) would otherwise fail every later call of that kind, while the replies it drops
-// never show that it does not echo. A late reply's further frames may then be taken.
+// The number tells a late reply only where the server echoes the numbers it was sent, which
+// some servers do for some kinds of request (class and code) and not for others. Every reply a
+// numbered request takes shows it for the reply's kind: its number is the request's own, or
+// another. After one that echoed another number (the last such reply of the kind decides), the
+// marks of that kind are not looked at: the next reply is the waiting request's, and a late
+// reply that comes while a later request waits, before that one's own, is taken as its reply.
+// Otherwise the marks are looked at. Before a kind has taken a reply, a wait that drops replies
+// by a mark of that kind and still runs out of time takes that mark away: a server that echoes
+// one number to every request of the kind would otherwise fail every later call of it, while
+// the replies it drops never show that it does not echo.
 //
 // - Numbered requests (the session's own monitor start and stop, device add and remove,
 //   numbered by the session's counter, and the adapter's requests, numbered by the adapter's)
@@ -88,7 +89,8 @@ class GivenUpReplies {
   // reply); the others stay, since a multi-frame answer may send several.
   ReplyVerdict Judge(const Stream& reply, const AwaitedReply& awaited, bool outOfPlace = false);
   // The wait of the request sent last ran out of time: the marks that dropped replies in its
-  // waits are taken away (their replies may have been its own).
+  // waits, of kinds that have taken no reply yet, are taken away (their replies may have been
+  // its own).
   void TimedOut();
   // Whether any request with this number has given up.
   bool IsGivenUp(std::uint16_t number) const;
@@ -113,12 +115,18 @@ class GivenUpReplies {
     std::vector<std::uint16_t> kinds_;  // empty until the first mark
   };
 
-  // What the replies taken by numbered requests showed of the server.
+  // What the replies taken by numbered requests showed of the server, for one kind of reply.
   enum class Echoes : std::uint8_t {
-    kUnknown,  // no numbered request has taken a reply yet
+    kUnknown,  // no numbered request has taken a reply of this kind yet
     kOwn,      // the last one echoed its request's number
-    kOther,    // the last one echoed another number: the marks are not looked at
+    kOther,    // the last one echoed another number: the marks of the kind are not looked at
   };
+  struct KindEchoes {
+    std::uint16_t kind;
+    Echoes echoes;
+  };
+  Echoes EchoesOf(std::uint16_t kind) const;
+  void Learn(std::uint16_t kind, Echoes echoes);
   // A mark that dropped a reply in a wait of the request sent last.
   struct Dropped {
     std::uint16_t kind;
@@ -126,7 +134,7 @@ class GivenUpReplies {
   };
 
   mutable std::mutex mutex_;
-  Echoes echoes_ = Echoes::kUnknown;
+  std::vector<KindEchoes> echoes_;  // by kind, the kinds that took a reply (a few)
   std::vector<Dropped> dropped_;  // emptied at each send
   Numbers own_;        // the session's own requests (the session's counter)
   Numbers requests_;   // the adapter's requests (the adapter's counter)

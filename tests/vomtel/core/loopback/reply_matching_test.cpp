@@ -321,7 +321,7 @@ const OtherEchoes kOtherEchoes[] = {
     {"OneFixedNumber", 0, 3, 5, 2, 0},
     {"OneFixedNumberBeforeAnyReplyWasTaken", 0, 1, 5, 2, 1},
     {"NumbersLaggingBy50", 50, 3, 55, 52, 0},
-    {"OneFixedNumberAfterAnEchoedMonitorStart", 0, 3, 5, 2, 1, true},
+    {"OneFixedNumberAfterAnEchoedMonitorStart", 0, 3, 5, 2, 0, true},
     {"OneFixedNumberBeforeAnyReplyWasTakenAfterAnEchoedMonitorStart", 0, 1, 5, 2, 1, true},
 };
 

@@ -63,11 +63,11 @@
  *   when its send or its reply wait ends in VOMTEL_TIMEOUT, and at once when it is sent
  *   without waiting (vomtelPutTraceInfo, vomtelPutCounselInfo and the answers to the server's
  *   requests, vomtelGetMaxCPSQResult and vomtelBlackListInsertResult). Every reply a request
- *   takes shows whether its server echoes the numbers (the last one decides). Where it echoes
- *   other numbers, the number cannot tell a late reply: one that comes while a later request
- *   waits, before that request's own reply, may then be taken as its reply. One time-out costs
- *   at most the next request of its kind: it may fail with it where the server echoes other
- *   numbers to some requests only, or before any reply was taken;
+ *   takes shows whether its server echoes the numbers for requests of that kind (the last one
+ *   decides). Where it echoes other numbers, the number cannot tell a late reply: one that
+ *   comes while a later request of the kind waits, before that request's own reply, may then
+ *   be taken as its reply. Before a request of its kind has taken a reply, one time-out costs
+ *   at most the next request of the kind, which may fail with it;
  * - a reply that was already there before the request was sent is not its reply;
  * - when a reply that echoes the request's own class, code and number is there, it is the
  *   request's reply, and the replies ahead of it are not (a reply sent twice, or one that no
