@@ -118,8 +118,13 @@ std::vector<std::string> TcpRelay::StatementsAfterCommit() const {
 void TcpRelay::Run() {
   std::vector<Link> links;
   char buf[65536];
-  bool stalled = false;  // a KILL stalled the database
+  bool stalled = false;  // the database stalls
   std::chrono::steady_clock::time_point stallEnds;
+  auto stall = [&] {
+    if (!stalled) stallEnds = std::chrono::steady_clock::now() + kStallLimit;
+    stalled = true;
+    for (Link& held : links) held.holding = held.dropAnswers = held.stalled = true;
+  };
   for (;;) {
     if (stalled && std::chrono::steady_clock::now() >= stallEnds) {
       // A client that waits for ever is let go: its links are closed.
@@ -142,7 +147,7 @@ void TcpRelay::Run() {
                 : -1;
     if (::poll(fds.data(), fds.size(), wait) < 0) continue;
     if (fds[0].revents) break;
-    if (!stallAtKill_) stalled = false;
+    if (stallAt_ == Stall::kNever) stalled = false;
     const size_t polled = links.size();  // a link accepted now is polled from the next round
     if (fds[1].revents & POLLIN) {
       const int client = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
@@ -174,11 +179,9 @@ void TcpRelay::Run() {
           std::lock_guard<std::mutex> lock(mutex_);
           statements_.insert(statements_.end(), statements.begin(), statements.end());
         }
-        if (commitSeen_ && stallAtKill_ &&
+        if (commitSeen_ && stallAt_ == Stall::kAtKill &&
             std::any_of(statements.begin(), statements.end(), EndsASession)) {
-          if (!stalled) stallEnds = std::chrono::steady_clock::now() + kStallLimit;
-          stalled = true;
-          for (Link& held : links) held.holding = held.dropAnswers = held.stalled = true;
+          stall();
         }
         if (n <= 0) {
           open = false;
@@ -193,6 +196,7 @@ void TcpRelay::Run() {
             }
           }
           if (!l.holding) open = SendAll(l.server, buf, static_cast<size_t>(n));
+          if (commitSeen_ && stallAt_ == Stall::kAtCommit) stall();
         }
       }
       if (open && s.revents) {

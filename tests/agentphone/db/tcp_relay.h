@@ -2,8 +2,8 @@
 // lose a commit's answer: once a client sends COMMIT, the relay either passes it on and drops
 // every byte the server sends back on that link, or holds it back; the link stays open. New
 // links can be refused from then on, as a server that cannot be reached, or the database can
-// stop answering once a link ends a session (KILL), as a server that stalls. The statements
-// that links made after the COMMIT send are kept, in order.
+// stop answering once the COMMIT has reached it or once a link ends a session (KILL), as a
+// server that stalls. The statements that links made after the COMMIT send are kept, in order.
 #pragma once
 
 #include <atomic>
@@ -34,11 +34,16 @@ class TcpRelay {
   std::chrono::steady_clock::time_point CommitSeenAt() const { return commitSeenAt_; }
   // While set after the COMMIT, new links are closed at once.
   void RefuseAfterCommit(bool refuse) { refuse_ = refuse; }
-  // While set, a KILL after the COMMIT stalls the database: the KILL and everything after it on
-  // the links open then is held both ways, and links made meanwhile are accepted but never
-  // reach the server. Links made once it is cleared are relayed again. The held links are
-  // closed after 20 s, so that a client without a time-out of its own does not wait for ever.
-  void StallAtKill(bool stall) { stallAtKill_ = stall; }
+  enum class Stall {
+    kNever,
+    kAtCommit,  // once the COMMIT has been passed on (or held back)
+    kAtKill,    // at a KILL after the COMMIT, which is not passed on
+  };
+  // From that moment the database stalls: everything on the links open then is held both
+  // ways, and links made meanwhile are accepted but never reach the server. Links made once it
+  // is set back to kNever are relayed again. The held links are closed after 20 s, so that a
+  // client without a time-out of its own does not wait for ever.
+  void StallAt(Stall stall) { stallAt_ = stall; }
   // The statements (queries and statements prepared) sent on links made after the COMMIT.
   std::vector<std::string> StatementsAfterCommit() const;
 
@@ -53,7 +58,7 @@ class TcpRelay {
   std::chrono::steady_clock::time_point commitSeenAt_;  // written before commitSeen_
   std::atomic<bool> commitSeen_{false};
   std::atomic<bool> refuse_{false};
-  std::atomic<bool> stallAtKill_{false};
+  std::atomic<Stall> stallAt_{Stall::kNever};
   mutable std::mutex mutex_;
   std::vector<std::string> statements_;  // guarded by mutex_
   std::thread thread_;
