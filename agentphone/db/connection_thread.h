@@ -74,7 +74,8 @@ class ConnectionThread final : public lists::Database {
   void SetWaitNotice(lists::WaitNotice notice) override { notice_ = std::move(notice); }
   void EndWaits() override;
   // The program ends (the caller's thread, before the log goes): a save that its window gave up
-  // on and whose answer has not come goes to the log as not heard, as its answer never will.
+  // on and whose answer has not come goes to the log as not heard, as its answer never will,
+  // and nothing more of it is sent that the database has not been sent already.
   void LogUnheardAtEnd();
 
   // Where the answers that came after their wait are written (the caller's thread).
