@@ -123,6 +123,8 @@ void ConnectionThread::EndWaits() {
 void ConnectionThread::LogUnheardAtEnd() {
   std::unique_lock<std::mutex> lock(mutex_);
   const bool unheard = running_ && running_->write && running_->unheard && !running_->endTold;
+  // The thread is told too: what the write would still send on its own is not sent.
+  if (unheard) running_->endTold = true;
   lock.unlock();
   if (!unheard) return;
   lists::SqlResult r;
@@ -275,6 +277,15 @@ void ConnectionThread::GiveUpUnlessFinished(Job& job, bool programEnds) {
 void ConnectionThread::Run(Owner& owner) {
   // Made, used and closed on this thread only.
   SqlConnection connection(name_, setting_, today_);
+  // What a statement would still send on its own (the read-back of a lost commit) is not sent
+  // once the program's end has been told: to the statement's waiter, by the end's log of the
+  // saves not heard, or by the end of this object (which may be gone by then).
+  connection.SetEndTold([this, &owner] {
+    std::lock_guard<std::mutex> present(owner.mutex);
+    if (owner.gone) return true;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return stopping_ || (running_ && running_->endTold);
+  });
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     work_.wait(lock, [&] { return stopping_ || !queue_.empty(); });

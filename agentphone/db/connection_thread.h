@@ -3,8 +3,10 @@
 // window's. A statement of a list is waited for a short while quietly, then running the
 // caller's events (the telephone goes on) while the list shows that it waits. A query is waited
 // for at most the connection's query time-out. A write that the database has begun is waited
-// for until it ends, since only its end tells whether it was written; the connection bounds that
-// by the same time-out (sql_connection.h). A statement that has not begun when its wait ends is
+// for until it ends, since only its end tells whether it was written; the connection bounds each
+// of its steps by the same time-out: the statement, its commit and, when the commit's answer is
+// lost, the read-back of what it wrote, which begins nothing more once that time-out has passed
+// since the loss (sql_connection.h). A statement that has not begun when its wait ends is
 // dropped, and one whose window closes is no longer waited for: an answer that comes after its
 // wait goes to the log only. A wait that the application's exit ends (the desktop session's end
 // ends every event loop of the program, and none runs again before the program's own loop has
@@ -72,7 +74,8 @@ class ConnectionThread final : public lists::Database {
   void SetWaitNotice(lists::WaitNotice notice) override { notice_ = std::move(notice); }
   void EndWaits() override;
   // The program ends (the caller's thread, before the log goes): a save that its window gave up
-  // on and whose answer has not come goes to the log as not heard, as its answer never will.
+  // on and whose answer has not come goes to the log as not heard, as its answer never will,
+  // and nothing more of it is sent that the database has not been sent already.
   void LogUnheardAtEnd();
 
   // Where the answers that came after their wait are written (the caller's thread).

@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -58,6 +59,13 @@ std::mutex& EmbeddedMaking() {
 // How often a session that was ended is looked for at the server until it has gone.
 constexpr std::chrono::milliseconds kSessionEndPoll{20};
 
+// Whole seconds until `until`, rounded up (at least one), as the drivers take their time-outs.
+int SecondsLeft(std::chrono::steady_clock::time_point until) {
+  const auto left =
+      std::chrono::ceil<std::chrono::seconds>(until - std::chrono::steady_clock::now());
+  return std::max(1, static_cast<int>(left.count()));
+}
+
 bool MySqlDialect(const std::string& dbms) {
   return dbms.find("MariaDB") != std::string::npos || dbms.find("MySQL") != std::string::npos;
 }
@@ -76,23 +84,29 @@ bool SqliteProduct(const std::string& dbms) { return dbms.find("SQLite") != std:
 // The time-outs of an ODBC driver that are set only in its connection text, by the database
 // product it reached: without them a statement waits on, as long as the driver's default (the
 // SQLite driver's 100 s for another writer's lock) or for ever (a MariaDB server that stops
-// answering). Each is the query time-out unless the text names it itself.
+// answering, or that takes a connection and never greets it: the MariaDB driver does not take
+// the login time-out of the ODBC attribute). Each is the query time-out, or the login time-out
+// where it says so, unless the text names it itself; a login time-out of 0 sets none.
 struct OdbcTimeout {
   bool (*reached)(const std::string& dbms);  // whether the product reached takes the key
   const char* key;
   int perSecond;  // the key's unit in a second
+  bool login;     // the login time-out
 };
 constexpr OdbcTimeout kOdbcTimeouts[] = {
-    {SqliteProduct, "Timeout", 1000},
-    {MySqlDialect, "READ_TIMEOUT", 1},
-    {MySqlDialect, "WRITE_TIMEOUT", 1},
+    {SqliteProduct, "Timeout", 1000, false},
+    {MySqlDialect, "READ_TIMEOUT", 1, false},
+    {MySqlDialect, "WRITE_TIMEOUT", 1, false},
+    {MySqlDialect, "CONN_TIMEOUT", 1, true},
 };
 
 // What to add to an ODBC connection text (";KEY=VALUE" each), or "".
-std::string OdbcTimeouts(const std::string& dbms, const std::string& odbcText, int seconds) {
+std::string OdbcTimeouts(const std::string& dbms, const std::string& odbcText, int querySeconds,
+                         int loginSeconds) {
   std::string more;
   for (const OdbcTimeout& t : kOdbcTimeouts) {
-    if (!t.reached(dbms) || lists::NamesKey(odbcText, t.key)) continue;
+    const int seconds = t.login ? loginSeconds : querySeconds;
+    if (!t.reached(dbms) || lists::NamesKey(odbcText, t.key) || seconds <= 0) continue;
     more += std::string(";") + t.key + "=" + std::to_string(seconds * t.perSecond);
   }
   return more;
@@ -137,6 +151,11 @@ bool SqlConnection::Open(std::string* errorOut) {
   // The longest that the database may keep a statement waiting for a lock: the query time-out,
   // as the lists wait for a query.
   const int lockWait = lists::QueryTimeoutSeconds(setting_);
+  // An ODBC connection's time-outs for the product it reached before, set from its first open.
+  const std::string odbcKnown =
+      setting_.driver == lists::DbDriver::kOdbc
+          ? OdbcTimeouts(odbcDbms_, setting_.odbcText, lockWait, login)
+          : std::string();
   const char* driver = setting_.driver == lists::DbDriver::kSqlite   ? "QSQLITE"
                        : setting_.driver == lists::DbDriver::kMariaDb ? "QMYSQL"
                                                                        : "QODBC";
@@ -165,7 +184,7 @@ bool SqlConnection::Open(std::string* errorOut) {
                                .arg(query));
       break;
     case lists::DbDriver::kOdbc:
-      db.setDatabaseName(Q(setting_.odbcText));
+      db.setDatabaseName(Q(setting_.odbcText + odbcKnown));
       db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%2")
                                .arg(login)
                                .arg(query));
@@ -185,8 +204,9 @@ bool SqlConnection::Open(std::string* errorOut) {
     // the statement.
     textAsBytes_ = mySql;
     sqliteFile_ = SqliteProduct(dbms);
-    const std::string more = OdbcTimeouts(dbms, setting_.odbcText, lockWait);
-    if (!more.empty()) {
+    odbcDbms_ = dbms;
+    const std::string more = OdbcTimeouts(dbms, setting_.odbcText, lockWait, login);
+    if (more != odbcKnown) {
       db.close();
       db.setDatabaseName(Q(setting_.odbcText + more));
       if (!db.open()) return fail(ErrorText(db.lastError()));
@@ -277,25 +297,37 @@ std::string SqlConnection::SqlFor(const std::string& sql) const {
 }
 
 lists::SqlResult SqlConnection::Query(const lists::Statement& statement) {
-  return Run(statement, true);
+  return Run(statement, Kind::kRows);
 }
 
 lists::SqlResult SqlConnection::Execute(const lists::Statement& statement) {
-  return Run(statement, false);
+  return Run(statement, Kind::kWrite);
 }
 
 lists::SqlResult SqlConnection::Save(const lists::Statement& write,
                                      const lists::Statement& written) {
-  return Run(write, false, &written);
+  return Run(write, Kind::kWrite, &written);
 }
 
 lists::SqlResult SqlConnection::CommitLost(const std::string& lost,
                                            const lists::Statement* written) {
+  const auto until =
+      std::chrono::steady_clock::now() + std::chrono::seconds(lists::QueryTimeoutSeconds(setting_));
   lists::SqlResult r;
   r.outcomeUnknown = true;
   r.error = std::string(kSaveOutcomeUnknownText) + "\n" + lost;
   if (!written || (session_.empty() && !sqliteFile_)) return r;
-  SqlConnection fresh(Text(name_) + "-read-back", setting_, today_);
+  if (endTold_ && endTold_()) return r;
+  // The session of the read-back waits for nothing longer than what is left of its time.
+  lists::ConnectionSetting setting = setting_;
+  const int left = SecondsLeft(until);
+  setting.queryTimeoutSeconds = left;
+  setting.loginTimeoutSeconds =
+      setting.loginTimeoutSeconds > 0 ? std::min(setting.loginTimeoutSeconds, left) : left;
+  SqlConnection fresh(Text(name_) + "-read-back", setting, today_);
+  fresh.odbcDbms_ = odbcDbms_;
+  fresh.endTold_ = endTold_;
+  fresh.readBackUntil_ = until;
   if (!fresh.Open()) return r;
   if (!session_.empty() && !EndSession(fresh, session_)) return r;
   const lists::SqlResult held = fresh.Query(*written);
@@ -311,23 +343,28 @@ lists::SqlResult SqlConnection::CommitLost(const std::string& lost,
 }
 
 bool SqlConnection::EndSession(SqlConnection& other, const std::string& session) {
-  // Fails when the session has gone already.
-  other.Execute({"KILL CONNECTION " + session, {}});
-  const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::seconds(lists::QueryTimeoutSeconds(setting_));
+  // Not a write: it runs in no transaction. Fails when the session has gone already.
+  other.Run({"KILL CONNECTION " + session, {}}, Kind::kCommand);
   for (;;) {
+    // Fails once the read-back's time is up.
     const lists::SqlResult r = other.Query(
         {"SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + session, {}});
     if (!r.ok || r.rows.empty() || r.rows[0].empty() || !r.rows[0][0]) return false;
     if (*r.rows[0][0] == "0") return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(kSessionEndPoll);
   }
 }
 
-lists::SqlResult SqlConnection::Run(const lists::Statement& statement, bool rows,
+bool SqlConnection::ReadBackOver() const {
+  return (readBackUntil_ && std::chrono::steady_clock::now() >= *readBackUntil_) ||
+         (endTold_ && endTold_());
+}
+
+lists::SqlResult SqlConnection::Run(const lists::Statement& statement, Kind kind,
                                     const lists::Statement* written) {
   lists::SqlResult r;
+  // A read-back's session begins nothing once it is over; the read-back then knows nothing.
+  if (readBackUntil_ && ReadBackOver()) return r;
   if (broken_ || !IsOpen()) {
     std::string error;
     if (!Open(&error)) {
@@ -335,6 +372,7 @@ lists::SqlResult SqlConnection::Run(const lists::Statement& statement, bool rows
       broken_ = true;  // the next use tries again
       return r;
     }
+    if (readBackUntil_ && ReadBackOver()) return r;
   }
   if (setting_.driver == lists::DbDriver::kSqlite && EmbeddedFileGone()) {
     r.error = FileGoneText(setting_.file.string());
@@ -346,8 +384,9 @@ lists::SqlResult SqlConnection::Run(const lists::Statement& statement, bool rows
   // A write runs in a transaction of its own: one whose answer never reaches this end (the
   // connection lost while the database still ran it) is undone by the database with the
   // connection, and not carried out behind the back of a window that reported it failed.
-  const bool transaction =
-      !rows && db.driver()->hasFeature(QSqlDriver::Transactions) && db.transaction();
+  const bool rows = kind == Kind::kRows;
+  const bool transaction = kind == Kind::kWrite &&
+                           db.driver()->hasFeature(QSqlDriver::Transactions) && db.transaction();
   auto fail = [&](const QSqlError& error) {
     // A statement on a connection that failed under it may carry no text of its own.
     r.error = ErrorText(error.text().trimmed().isEmpty() ? db.lastError() : error);

@@ -10,7 +10,9 @@
 #include <sys/types.h>
 
 #include <QString>
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "agentphone/core/lists/connection_setting.h"
@@ -38,18 +40,34 @@ class SqlConnection final : public lists::Database {
   lists::SqlResult Execute(const lists::Statement& statement) override;
   // A write whose answer is lost after the database was asked to commit it is settled on a
   // session of its own: at a MySQL-dialect server once the lost session has ended there (it is
-  // ended), in an SQLite file at once. The outcome is not known when that cannot be done.
+  // ended), in an SQLite file at once. The outcome is not known when that cannot be done. That
+  // read-back is given one query time-out from the loss: its session's login and query
+  // time-outs are what is left of it when the session is made, and none of its opens or
+  // statements begins once it has passed (one under way is heard out); nor once the program's
+  // end has been told (SetEndTold), so that nothing of it runs against the database after the
+  // end. The outcome is then not known.
   lists::SqlResult Save(const lists::Statement& write, const lists::Statement& written) override;
+
+  // `told` says whether the program's end has been told (empty: never); asked on this
+  // connection's thread before each step of a read-back.
+  void SetEndTold(std::function<bool()> told) { endTold_ = std::move(told); }
 
   // True when text values are sent as UTF-8 bytes (the MySQL dialect over ODBC).
   bool BindsTextAsBytes() const { return textAsBytes_; }
   const lists::ConnectionSetting& Setting() const { return setting_; }
 
  private:
-  lists::SqlResult Run(const lists::Statement& statement, bool rows,
+  enum class Kind {
+    kRows,     // a query: rows, no transaction
+    kWrite,    // no rows, in a transaction of its own
+    kCommand,  // no rows, no transaction (a session's KILL)
+  };
+  lists::SqlResult Run(const lists::Statement& statement, Kind kind,
                        const lists::Statement* written = nullptr);
   lists::SqlResult CommitLost(const std::string& lost, const lists::Statement* written);
   bool EndSession(SqlConnection& other, const std::string& session);
+  // A read-back's session only: its time is up, or the program's end has been told.
+  bool ReadBackOver() const;
   bool PrepareEmbedded(std::string& error);
   bool EmbeddedFileGone() const;
   std::string SqlFor(const std::string& sql) const;
@@ -65,6 +83,12 @@ class SqlConnection final : public lists::Database {
   bool sqliteFile_ = false;
   dev_t fileDevice_ = 0;
   ino_t fileInode_ = 0;
+  // The database product that an ODBC connection reached when it last opened: its time-outs
+  // are set from the first open of the next one (a read-back's session takes its connection's).
+  std::string odbcDbms_;
+  std::function<bool()> endTold_;
+  // A read-back's session: when its time is up.
+  std::optional<std::chrono::steady_clock::time_point> readBackUntil_;
 };
 
 }  // namespace agentphone::db

@@ -2,13 +2,19 @@
 // list tells the agent agrees with what the database holds, or says that it is not known. The
 // COMMIT passed on and its answer dropped: the database holds the save and the list says so;
 // held back: the database does not, and the list keeps the entries for another save; passed on
-// with the database out of reach afterwards: the list says that it does not know and shows the
-// database's values once it can read them. Both MariaDB drivers of the program are run.
+// with the database out of reach afterwards, frozen once it has the COMMIT, or stalling once
+// the read-back ends the lost session: the list says that it does not know and shows the
+// database's values once it can read them. Whatever happens, the save is answered within two
+// query time-outs of its COMMIT (one for the COMMIT's answer, one for the read-back), and the
+// read-back runs no transaction. Both MariaDB drivers of the program are run.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <chrono>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "agentphone/core/lists/call_back_list.h"
 #include "agentphone/core/lists/connection_setting.h"
@@ -28,11 +34,41 @@ using testing::TcpRelay;
 
 enum class Told { kSaved, kNotSaved, kNotKnown };
 
+constexpr std::chrono::seconds kQueryTimeout{2};
+// Beyond the time-outs: the steps of the read-back before the one that waits, and the test's
+// own, on the slowest (sanitizer) builds.
+constexpr std::chrono::milliseconds kSlack{1000};
+
+bool StartsWith(const std::string& statement, std::string_view head) {
+  if (statement.size() < head.size()) return false;
+  for (size_t i = 0; i < head.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(statement[i])) != head[i]) return false;
+  }
+  return true;
+}
+
+// Whether a statement begins or ends a transaction, as either driver sends it.
+bool ControlsATransaction(const std::string& statement) {
+  for (std::string_view head :
+       {"BEGIN", "START TRANSACTION", "COMMIT", "ROLLBACK", "SET AUTOCOMMIT=0"}) {
+    if (StartsWith(statement, head)) return true;
+  }
+  return false;
+}
+
+// The database after the COMMIT, until the save has answered.
+enum class After {
+  kReachable,
+  kRefused,        // it cannot be reached
+  kFrozen,         // it stops answering once it has the COMMIT
+  kStalledAtKill,  // it stops answering once the read-back ends the lost session
+};
+
 struct Case {
   const char* name;
   bool odbc;
   TcpRelay::AtCommit atCommit;
-  bool unreachable;  // the database cannot be reached after the COMMIT, until the save answers
+  After after;
   Told told;
 };
 
@@ -56,12 +92,16 @@ TEST_P(LostCommit, WhatTheSaveReportsAgreesWithTheRowOrSaysItIsNotKnown) {
 
   TcpRelay relay(port, c.atCommit);
   ASSERT_GT(relay.Port(), 0);
-  relay.RefuseAfterCommit(c.unreachable);
+  relay.RefuseAfterCommit(c.after == After::kRefused);
+  relay.StallAt(c.after == After::kFrozen          ? TcpRelay::Stall::kAtCommit
+                : c.after == After::kStalledAtKill ? TcpRelay::Stall::kAtKill
+                                                   : TcpRelay::Stall::kNever);
   const std::string relayed = std::to_string(relay.Port());
   const std::string text =
       (c.odbc ? "DRIVER={MariaDB Unicode};SERVER=127.0.0.1;PORT=" + relayed + ";CHARSET=utf8mb4"
               : "MARIADB=127.0.0.1;PORT=" + relayed) +
-      ";DATABASE=lost_commit;UID=root;PWD=;LOGIN_TIMEOUT=2;QUERY_TIMEOUT=2";
+      ";DATABASE=lost_commit;UID=root;PWD=;LOGIN_TIMEOUT=2;QUERY_TIMEOUT=" +
+      std::to_string(kQueryTimeout.count());
   ConnectionThread connection(std::string("lost-") + c.name, ParseConnectionSetting(text, {}));
 
   FakeCallBackView view;
@@ -73,13 +113,20 @@ TEST_P(LostCommit, WhatTheSaveReportsAgreesWithTheRowOrSaysItIsNotKnown) {
   ASSERT_EQ(view.grid.MaxRows(), 1) << (dialogs.messages.empty() ? "" : dialogs.messages[0]);
   list.spReal_Click(1, 1);
   view.SetOutcome(0);  // success, attempt 2
-  // The database comes back within reach once the save has answered, for the search after it.
+  // The database comes back once the save has answered, for the search after it.
+  std::chrono::steady_clock::time_point answered{};
   connection.SetWaitNotice([&](bool waiting) {
-    if (!waiting) relay.RefuseAfterCommit(false);
+    if (waiting) return;
+    answered = std::chrono::steady_clock::now();
+    relay.RefuseAfterCommit(false);
+    relay.StallAt(TcpRelay::Stall::kNever);
   });
   list.cmdCallBackSave_Click();
   connection.SetWaitNotice({});
   ASSERT_TRUE(relay.CommitSeen());
+  ASSERT_NE(answered, std::chrono::steady_clock::time_point{});
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+      answered - relay.CommitSeenAt());
 
   const SqlResult row = admin.Query(
       {"SELECT CallBack_Data01, CallBack_Data02 FROM Data_CallBack WHERE CallBack_Code = ?",
@@ -90,7 +137,17 @@ TEST_P(LostCommit, WhatTheSaveReportsAgreesWithTheRowOrSaysItIsNotKnown) {
   const std::string told = dialogs.messages.empty() ? std::string() : dialogs.messages[0];
   std::cout << "[ measured ] " << c.name << ": the agent was told: "
             << (told.empty() ? std::string("(nothing; the list was reloaded)") : told)
-            << "; the row holds " << attempts << "/" << outcome << "\n";
+            << "; the row holds " << attempts << "/" << outcome << "; answered "
+            << waited.count() << " ms after the COMMIT\n";
+  EXPECT_LE(waited, 2 * kQueryTimeout + kSlack);
+  // The lost session is ended before the row is read back, and nothing of that is a
+  // transaction (the search after the save runs none either).
+  bool killed = false;
+  for (const std::string& statement : relay.StatementsAfterCommit()) {
+    EXPECT_FALSE(ControlsATransaction(statement)) << statement;
+    killed = killed || StartsWith(statement, "KILL");
+  }
+  EXPECT_EQ(killed, c.after == After::kReachable || c.after == After::kStalledAtKill);
   const bool written = attempts == "2" && outcome == "성공";
   const bool unchanged = attempts == "1" && outcome == "부재중";
   ASSERT_TRUE(written || unchanged) << attempts << "/" << outcome;
@@ -124,12 +181,17 @@ constexpr auto kHold = TcpRelay::AtCommit::kHoldBack;
 
 INSTANTIATE_TEST_SUITE_P(
     Relayed, LostCommit,
-    ::testing::Values(Case{"NativeCommittedAnswerLost", false, kPassOn, false, Told::kSaved},
-                      Case{"NativeCommitHeldBack", false, kHold, false, Told::kNotSaved},
-                      Case{"NativeCommittedOutOfReach", false, kPassOn, true, Told::kNotKnown},
-                      Case{"OdbcCommittedAnswerLost", true, kPassOn, false, Told::kSaved},
-                      Case{"OdbcCommitHeldBack", true, kHold, false, Told::kNotSaved},
-                      Case{"OdbcCommittedOutOfReach", true, kPassOn, true, Told::kNotKnown}),
+    ::testing::Values(
+        Case{"NativeCommittedAnswerLost", false, kPassOn, After::kReachable, Told::kSaved},
+        Case{"NativeCommitHeldBack", false, kHold, After::kReachable, Told::kNotSaved},
+        Case{"NativeCommittedOutOfReach", false, kPassOn, After::kRefused, Told::kNotKnown},
+        Case{"NativeCommittedThenFrozen", false, kPassOn, After::kFrozen, Told::kNotKnown},
+        Case{"NativeStalledAtTheKill", false, kPassOn, After::kStalledAtKill, Told::kNotKnown},
+        Case{"OdbcCommittedAnswerLost", true, kPassOn, After::kReachable, Told::kSaved},
+        Case{"OdbcCommitHeldBack", true, kHold, After::kReachable, Told::kNotSaved},
+        Case{"OdbcCommittedOutOfReach", true, kPassOn, After::kRefused, Told::kNotKnown},
+        Case{"OdbcCommittedThenFrozen", true, kPassOn, After::kFrozen, Told::kNotKnown},
+        Case{"OdbcStalledAtTheKill", true, kPassOn, After::kStalledAtKill, Told::kNotKnown}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,7 +2,8 @@
 // window is told the moment the wait is over (the wait notice's false), which is where these
 // tests let the thread go on: a save not begun when its time-out passes is dropped and never
 // runs, however soon the thread is free; a save that the program's end stops waiting for is
-// logged once, as not heard, whenever its answer comes.
+// logged once, as not heard, whenever its answer comes; a save whose COMMIT's answer is lost
+// after the program's end has been told is not read back.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -21,6 +22,7 @@
 #include "agentphone/db/list_tables.h"
 #include "agentphone/db/sql_connection.h"
 #include "tests/agentphone/db/database_support.h"
+#include "tests/agentphone/db/tcp_relay.h"
 #include "tests/agentphone/lists/list_fakes.h"
 #include "tests/support/temp_dir.h"
 
@@ -169,6 +171,110 @@ TEST(WaitEnd, ASaveAnsweredAsTheProgramEndsIsLoggedOnceAsNotHeard) {
   EXPECT_TRUE(connectionLog.empty()) << connectionLog.front();
   EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
 }
+
+// How the program's end reaches a save whose COMMIT's answer is lost.
+enum class EndOf {
+  kTheExit,        // the application's exit ends the save's wait
+  kTheLog,         // the save's window was closed; the end logs the save as not heard
+  kTheConnection,  // the save's window was closed; the connection ends
+};
+
+struct EndCase {
+  const char* name;
+  EndOf end;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+class LostCommitAtEnd : public ::testing::TestWithParam<EndCase> {};
+
+// The save's COMMIT is passed on and its answer dropped (the database holds the save); the end
+// is told while the connection waits for that answer. Once the answer is given up, nothing more
+// of the save reaches the database: the lost session is not ended nor the row read back.
+TEST_P(LostCommitAtEnd, NothingOfTheSaveRunsAgainstTheDatabaseOnceTheEndIsTold) {
+  const EndCase c = GetParam();
+  REQUIRE_MARIADB();
+  const int port = testing::SharedMariaDb().port;
+  ASSERT_NO_FATAL_FAILURE(testing::FreshDatabase("lost_at_end"));
+  SqlConnection admin("lost-end-admin",
+                      ParseConnectionSetting("MARIADB=127.0.0.1;PORT=" + std::to_string(port) +
+                                                 ";DATABASE=lost_at_end;UID=root;PWD=",
+                                             {}));
+  std::string error;
+  ASSERT_TRUE(admin.Open(&error)) << error;
+  ASSERT_NO_FATAL_FAILURE(testing::MakeListTables(admin));
+  ASSERT_NO_FATAL_FAILURE(testing::AddCallBackRequest(admin, "1", "부재중"));
+
+  testing::TcpRelay relay(port, testing::TcpRelay::AtCommit::kPassOnAndDropTheAnswer);
+  ASSERT_GT(relay.Port(), 0);
+  auto connection = std::make_unique<ConnectionThread>(
+      std::string("lost-end-") + c.name,
+      ParseConnectionSetting("MARIADB=127.0.0.1;PORT=" + std::to_string(relay.Port()) +
+                                 ";DATABASE=lost_at_end;UID=root;PWD=;QUERY_TIMEOUT=2",
+                             {}));
+  ASSERT_TRUE(connection->Query(CurrentDateQuery()).ok);
+
+  bool committed = false;
+  connection->SetWaitNotice([&](bool waiting) {
+    if (!waiting) return;
+    committed = Until([&] { return relay.CommitSeen(); });
+    QTimer::singleShot(0, [&] {
+      if (c.end == EndOf::kTheExit) {
+        QCoreApplication::exit(0);
+      } else {
+        connection->EndWaits();
+      }
+    });
+  });
+  SqlResult saved;
+  if (c.end == EndOf::kTheExit) {
+    QTimer::singleShot(0, [&] {
+      saved = connection->Save(CallBackUpdate("성공", "2", "CB0001"),
+                               CallBackUpdated("성공", "2", "CB0001"));
+    });
+    QCoreApplication::exec();
+  } else {
+    saved = connection->Save(CallBackUpdate("성공", "2", "CB0001"),
+                             CallBackUpdated("성공", "2", "CB0001"));
+  }
+  connection->SetWaitNotice({});
+  ASSERT_TRUE(committed);
+  ASSERT_TRUE(saved.abandoned) << saved.error;
+
+  // The end, then the connection's thread is let run until it has given the save up.
+  switch (c.end) {
+    case EndOf::kTheExit:
+      ASSERT_TRUE(Drained(*connection));
+      break;
+    case EndOf::kTheLog:
+      connection->LogUnheardAtEnd();
+      ASSERT_TRUE(Drained(*connection));
+      break;
+    case EndOf::kTheConnection: {
+      const int leftBefore = ConnectionThread::LeftRunning();
+      connection.reset();
+      ASSERT_TRUE(Until([&] { return ConnectionThread::LeftRunning() <= leftBefore; }));
+      break;
+    }
+  }
+
+  for (const std::string& statement : relay.StatementsAfterCommit()) {
+    EXPECT_EQ(statement.find("KILL"), std::string::npos) << statement;
+    EXPECT_EQ(statement.find("Data_CallBack"), std::string::npos) << statement;
+  }
+  const SqlResult row = admin.Query(
+      {"SELECT CallBack_Data01, CallBack_Data02 FROM Data_CallBack WHERE CallBack_Code = ?",
+       {"CB0001"}});
+  ASSERT_TRUE(row.ok) << row.error;
+  EXPECT_EQ(row.Text(0, "CallBack_Data01"), "2") << "the relay passed the COMMIT on";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Relayed, LostCommitAtEnd,
+    ::testing::Values(EndCase{"TheExitEndsTheWait", EndOf::kTheExit},
+                      EndCase{"TheEndLogsASaveNotHeard", EndOf::kTheLog},
+                      EndCase{"TheConnectionEnds", EndOf::kTheConnection}),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace agentphone::db
