@@ -135,6 +135,10 @@ std::string RegistryFile::Format() const {
   std::string out = "REGEDIT4\r\n\r\n";
   for (size_t i = 0; i < keys_.size(); ++i) {
     const Key& k = keys_[i];
+    // A key without values that the next key is directly below is made again, in its place,
+    // when that key's section is read: its own section would repeat its path once more, for
+    // every level of a deep key.
+    if (k.values.empty() && i + 1 < keys_.size() && keys_[i + 1].parent == i) continue;
     out += "[";
     out += kRoot;
     out += "\\" + PathOf(i) + "]\r\n";

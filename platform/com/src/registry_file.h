@@ -28,6 +28,8 @@ class RegistryFile {
   // key (no closing bracket, a key deeper than kMaxKeyDepth, ...) and the lines under it belong
   // to no key: they are kept as they stand and written after the keys.
   void Parse(std::string_view text);
+  // The text Parse reads back as the same keys in the same order; a key without values that
+  // the next key is directly below is not given a section of its own.
   std::string Format() const;
 
   // A key is found through an index of its parent and its case-folded name: a look-up or a

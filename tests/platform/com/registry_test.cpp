@@ -178,8 +178,6 @@ TEST_F(Registry, ALargeFileIsReadAndChangedInTimeLinearInItsSize) {
            std::snprintf(clsid, sizeof clsid, "CLSID\\{00000000-0000-0000-0000-%012d}", i);
            out << "[HKEY_CLASSES_ROOT\\" << clsid << "]\r\n@=\"m" << i << "\"\r\n\r\n";
          }
-         // A registration writes each key of the chain as a section of its own: the next
-         // look-up reads all 511 levels, each with its whole path.
          out << "[HKEY_CLASSES_ROOT\\" << deep << "]\r\n@=\"deepest\"\r\n";
        },
        deep, "deepest"},
@@ -210,6 +208,30 @@ TEST_F(Registry, ALargeFileIsReadAndChangedInTimeLinearInItsSize) {
     EXPECT_LT(seconds, 10.0);
   }
   EXPECT_EQ(Get("Many", "value54321"), "later");  // a later line of a name replaces it
+}
+
+// A key with no values of its own, written just before a key directly below it, is named by
+// that key's section alone: a key 512 names deep is written once, not once for each key above
+// it, and the file read back holds the same keys in the same order.
+TEST_F(Registry, AKeyWithoutValuesIsWrittenThroughTheKeyBelowIt) {
+  ASSERT_EQ(VcRegSetValue("Seed", nullptr, "1"), S_OK);  // makes the folder
+  std::string deep = "Deep";
+  for (int i = 1; i < 512; ++i) deep += "\\" + std::string(200, static_cast<char>('a' + i % 26));
+  const std::string text = "REGEDIT4\r\n\r\n[HKEY_CLASSES_ROOT\\" + deep +
+                           "]\r\n@=\"deepest\"\r\n\r\n"
+                           "[HKEY_CLASSES_ROOT\\A\\x]\r\n\r\n[HKEY_CLASSES_ROOT\\A\\z]\r\n\r\n"
+                           "[HKEY_CLASSES_ROOT\\A\\x\\y]\r\n@=\"y\"\r\n\r\n"
+                           "[HKEY_CLASSES_ROOT\\Empty]\r\n";
+  std::ofstream(path_, std::ios::binary) << text;
+  ASSERT_EQ(VcRegSetValue("Seed", nullptr, "2"), S_OK);  // the file written again
+  EXPECT_LT(ReadFile(path_).size(), text.size() + 100);
+  EXPECT_EQ(Get(deep.c_str()), "deepest");
+  EXPECT_EQ(Get("A\\x\\y"), "y");
+  char name[16];
+  std::string below;
+  for (UINT i = 0; VcRegEnumKey("A", i, name, sizeof name) == S_OK; ++i) below += name;
+  EXPECT_EQ(below, "xz");
+  for (const char* key : {"A", "A\\x", "A\\z", "Empty"}) EXPECT_EQ(VcRegKeyExists(key), S_OK);
 }
 
 // What is not a regular file in the registry's place fails a look-up at once, the log naming
