@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -280,22 +280,14 @@ extern "C" HRESULT VcRegEnumKey(const char* key, UINT index, char* out, size_t o
   if (k.empty()) return E_INVALIDARG;
   return Look([&](View& view) -> HRESULT {
     // The keys directly below, the user's first, each name once.
-    std::vector<std::string> names;
+    std::vector<std::string_view> names;
+    std::unordered_set<std::string> seen;
     for (const RegistryFile& file : view.files) {
-      for (const RegistryFile::Key& c : file.Keys()) {
-        if (c.path.size() <= k.size() + 1 || c.path[k.size()] != '\\' ||
-            !vomcom::detail::EqualsNoCase(std::string_view(c.path).substr(0, k.size()), k) ||
-            c.path.find('\\', k.size() + 1) != std::string::npos)
-          continue;
-        std::string name = c.path.substr(k.size() + 1);
-        if (std::none_of(names.begin(), names.end(), [&](const std::string& seen) {
-              return vomcom::detail::EqualsNoCase(seen, name);
-            }))
-          names.push_back(std::move(name));
-      }
+      for (std::string_view name : file.Subkeys(k))
+        if (seen.insert(vomcom::detail::FoldCase(name)).second) names.push_back(name);
     }
     if (index >= names.size()) return S_FALSE;
-    const std::string& name = names[index];
+    const std::string_view name = names[index];
     size_t n = name.size() < outSize - 1 ? name.size() : outSize - 1;
     std::memcpy(out, name.data(), n);
     out[n] = '\0';

@@ -2,6 +2,8 @@
 #include "registry_file.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <functional>
 
 namespace vomcom::detail {
 namespace {
@@ -68,9 +70,13 @@ std::string NormalizeKey(std::string_view key) {
 
 void RegistryFile::Parse(std::string_view text) {
   keys_.clear();
+  index_.clear();
   unread_.clear();
   Key* current = nullptr;
   std::string* unread = nullptr;  // the section under way names no key
+  // Each value read so far, by its key's index and its case-folded name: a later line of the
+  // same name replaces it, however many values the key holds.
+  std::unordered_map<Name, size_t, NameHash> values;
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find('\n', start);
@@ -115,21 +121,27 @@ void RegistryFile::Parse(std::string_view text) {
       v.raw = true;
       if (v.data == "-") continue;
     }
-    Value* existing = const_cast<Value*>(FindValue(*current, v.name));
-    if (existing)
-      *existing = std::move(v);
-    else
+    const auto [at, added] = values.try_emplace(
+        NameOf(static_cast<size_t>(current - keys_.data()), v.name), current->values.size());
+    if (added)
       current->values.push_back(std::move(v));
+    else
+      current->values[at->second] = std::move(v);
     if (text.size() == end) break;
   }
 }
 
 std::string RegistryFile::Format() const {
   std::string out = "REGEDIT4\r\n\r\n";
-  for (const Key& k : keys_) {
+  for (size_t i = 0; i < keys_.size(); ++i) {
+    const Key& k = keys_[i];
+    // A key without values that the next key is directly below is made again, in its place,
+    // when that key's section is read: its own section would repeat its path once more, for
+    // every level of a deep key.
+    if (k.values.empty() && i + 1 < keys_.size() && keys_[i + 1].parent == i) continue;
     out += "[";
     out += kRoot;
-    out += "\\" + k.path + "]\r\n";
+    out += "\\" + PathOf(i) + "]\r\n";
     for (const Value& v : k.values) {
       out += v.name.empty() ? std::string("@") : Quote(v.name);
       out += "=";
@@ -142,36 +154,103 @@ std::string RegistryFile::Format() const {
   return out;
 }
 
+std::string FoldCase(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = Lower(c);
+  return out;
+}
+
+RegistryFile::Name RegistryFile::NameOf(size_t parent, std::string_view name) {
+  return Name{parent, FoldCase(name)};
+}
+
+size_t RegistryFile::NameHash::operator()(const Name& n) const noexcept {
+  return std::hash<std::string>{}(n.folded) * 31 + n.parent;
+}
+
+size_t RegistryFile::IndexOf(std::string_view path) const {
+  if (path.empty()) return kTop;
+  size_t at = kTop;
+  for (size_t start = 0;;) {
+    const size_t sep = path.find('\\', start);
+    const auto it = index_.find(NameOf(at, path.substr(start, sep - start)));
+    if (it == index_.end()) return kTop;
+    at = it->second;
+    if (sep == std::string_view::npos) return at;
+    start = sep + 1;
+  }
+}
+
+std::string RegistryFile::PathOf(size_t index) const {
+  std::vector<size_t> down;  // from the key up to the top
+  for (size_t at = index; at != kTop; at = keys_[at].parent) down.push_back(at);
+  std::string path;
+  for (auto it = down.rbegin(); it != down.rend(); ++it) {
+    if (!path.empty()) path += '\\';
+    path += keys_[*it].name;
+  }
+  return path;
+}
+
 RegistryFile::Key* RegistryFile::Find(std::string_view path) {
-  for (Key& k : keys_)
-    if (EqualsNoCase(k.path, path)) return &k;
-  return nullptr;
+  const size_t at = IndexOf(path);
+  return at == kTop ? nullptr : &keys_[at];
+}
+
+const RegistryFile::Key* RegistryFile::Find(std::string_view path) const {
+  const size_t at = IndexOf(path);
+  return at == kTop ? nullptr : &keys_[at];
 }
 
 RegistryFile::Key& RegistryFile::Ensure(std::string_view path) {
   // Each key on the way down, from the top.
-  Key* key = nullptr;
-  for (size_t sep = path.find('\\');; sep = path.find('\\', sep + 1)) {
-    std::string_view above = path.substr(0, sep);
-    key = Find(above);
-    if (!key) key = &keys_.emplace_back(Key{std::string(above), {}});
-    if (sep == std::string_view::npos) return *key;
+  size_t at = kTop;
+  for (size_t start = 0;;) {
+    const size_t sep = path.find('\\', start);
+    const std::string_view name = path.substr(start, sep - start);
+    Name indexed = NameOf(at, name);
+    const auto it = index_.find(indexed);
+    if (it != index_.end()) {
+      at = it->second;
+    } else {
+      keys_.push_back(Key{std::string(name), at, {}});
+      at = keys_.size() - 1;
+      index_.emplace(std::move(indexed), at);
+    }
+    if (sep == std::string_view::npos) return keys_[at];
+    start = sep + 1;
   }
 }
 
 bool RegistryFile::DeleteTree(std::string_view path) {
-  bool any = false;
-  for (auto it = keys_.begin(); it != keys_.end();) {
-    bool below = it->path.size() > path.size() && it->path[path.size()] == '\\' &&
-                 StartsWithNoCase(it->path, path);
-    if (EqualsNoCase(it->path, path) || below) {
-      it = keys_.erase(it);
-      any = true;
-    } else {
-      ++it;
-    }
+  const size_t top = IndexOf(path);
+  if (top == kTop) return false;
+  // A key comes after the key above it: one pass from the top of the tree finds the keys
+  // below, and moves those kept into the places freed.
+  std::vector<size_t> moved(keys_.size(), kTop);  // each key's new index; kTop: removed
+  size_t kept = top;
+  for (size_t i = top + 1; i < keys_.size(); ++i) {
+    Key& k = keys_[i];
+    if (k.parent != kTop && k.parent >= top && (k.parent == top || moved[k.parent] == kTop))
+      continue;
+    if (k.parent != kTop && k.parent > top) k.parent = moved[k.parent];
+    moved[i] = kept;
+    keys_[kept++] = std::move(k);
   }
-  return any;
+  keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(kept), keys_.end());
+  index_.clear();
+  for (size_t i = 0; i < keys_.size(); ++i)
+    index_.emplace(NameOf(keys_[i].parent, keys_[i].name), i);
+  return true;
+}
+
+std::vector<std::string_view> RegistryFile::Subkeys(std::string_view path) const {
+  std::vector<std::string_view> names;
+  const size_t at = IndexOf(path);
+  if (at == kTop) return names;
+  for (size_t i = at + 1; i < keys_.size(); ++i)
+    if (keys_[i].parent == at) names.push_back(keys_[i].name);
+  return names;
 }
 
 void RegistryFile::SetValue(Key& key, std::string_view name, std::string_view data) {

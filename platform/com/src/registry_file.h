@@ -1,8 +1,10 @@
 // The registry's text form: REGEDIT4-style sections of key paths and name=value lines.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vomcom::detail {
@@ -14,28 +16,52 @@ class RegistryFile {
     std::string data;  // a string's text, or the raw form of other types
     bool raw = false;  // data is written as it stands (dword:..., hex:...)
   };
+  // A key holds its own name only: a path of many names is not kept once per level.
   struct Key {
-    std::string path;  // below HKEY_CLASSES_ROOT, as first written
+    std::string name;  // as first written
+    size_t parent;     // the key above, an index in Keys(); kTop right below HKEY_CLASSES_ROOT
     std::vector<Value> values;
   };
+  static constexpr size_t kTop = static_cast<size_t>(-1);
 
   // Reads the text; lines it does not understand are skipped. A section line that names no
   // key (no closing bracket, a key deeper than kMaxKeyDepth, ...) and the lines under it belong
   // to no key: they are kept as they stand and written after the keys.
   void Parse(std::string_view text);
+  // The text Parse reads back as the same keys in the same order; a key without values that
+  // the next key is directly below is not given a section of its own.
   std::string Format() const;
 
+  // A key is found through an index of its parent and its case-folded name: a look-up or a
+  // change costs the length of its path, whatever the number of keys. A Key* lasts until the
+  // next Ensure or DeleteTree.
   Key* Find(std::string_view path);
+  const Key* Find(std::string_view path) const;
   // Creates the key (and the keys above it) when missing.
   Key& Ensure(std::string_view path);
   // Removes the key and every key below it; false when there was none.
   bool DeleteTree(std::string_view path);
+  // The names of the keys directly below path, in file order.
+  std::vector<std::string_view> Subkeys(std::string_view path) const;
   static void SetValue(Key& key, std::string_view name, std::string_view data);
   static const Value* FindValue(const Key& key, std::string_view name);
   const std::vector<Key>& Keys() const { return keys_; }
 
  private:
-  std::vector<Key> keys_;
+  struct Name {
+    size_t parent;
+    std::string folded;
+    bool operator==(const Name&) const = default;
+  };
+  struct NameHash {
+    size_t operator()(const Name& n) const noexcept;
+  };
+  static Name NameOf(size_t parent, std::string_view name);
+  size_t IndexOf(std::string_view path) const;  // kTop when there is no such key
+  std::string PathOf(size_t index) const;
+
+  std::vector<Key> keys_;  // in file order, each after the key above it
+  std::unordered_map<Name, size_t, NameHash> index_;
   std::vector<std::string> unread_;  // sections that name no key, their lines CRLF-ended
 };
 
@@ -46,5 +72,6 @@ inline constexpr size_t kMaxKeyDepth = 512;
 // kMaxKeyDepth among them).
 std::string NormalizeKey(std::string_view key);
 bool EqualsNoCase(std::string_view a, std::string_view b);
+std::string FoldCase(std::string_view s);  // ASCII letters in lower case
 
 }  // namespace vomcom::detail

@@ -7,8 +7,11 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "vomcom/automation.h"
 #include "vomcom/com_ptr.h"
@@ -53,25 +56,6 @@ std::string Guid(const GUID& g) {
 }
 
 const char* Text(const char* s) { return s ? s : ""; }
-
-// After an unregistration: the look-up files (other than the one just changed) when a class of
-// the look-up still loads the module, so that creating it still works; empty when none does.
-std::string StillRegisteredIn(const std::string& path, const char* changed) {
-  char name[128];
-  bool still = false;
-  for (UINT i = 0; !still && VcRegEnumKey("CLSID", i, name, sizeof name) == S_OK; ++i) {
-    const std::string key = std::string("CLSID\\") + name + "\\InprocServer32";
-    char value[PATH_MAX], real[PATH_MAX];
-    if (VcRegGetValue(key.c_str(), nullptr, value, sizeof value) != S_OK) continue;
-    still = path == (realpath(value, real) ? real : value);
-  }
-  std::string files;
-  char file[PATH_MAX];
-  for (UINT i = 0; still && VcRegLookupFile(i, file, sizeof file) == S_OK; ++i) {
-    if (std::strcmp(file, changed) != 0) files += std::string(files.empty() ? "" : ", ") + file;
-  }
-  return files;
-}
 
 void PrintType(IVcTypeInfo* t) {
   VcInterfaceInfo info{};
@@ -120,6 +104,60 @@ bool FindLibid(const std::string& path, GUID* libid) {
     }
   }
   return false;
+}
+
+// Whether the registry as look-ups read it names the module at path: a class whose
+// InprocServer32 is its file, or a type library whose file it is.
+bool Registers(const std::string& path) {
+  char name[128];
+  for (UINT i = 0; VcRegEnumKey("CLSID", i, name, sizeof name) == S_OK; ++i) {
+    const std::string key = std::string("CLSID\\") + name + "\\InprocServer32";
+    char value[PATH_MAX], real[PATH_MAX];
+    if (VcRegGetValue(key.c_str(), nullptr, value, sizeof value) != S_OK) continue;
+    if (path == (realpath(value, real) ? real : value)) return true;
+  }
+  GUID libid{};
+  return FindLibid(path, &libid);
+}
+
+// Restores an environment variable, or its absence, when it goes.
+class SavedVariable {
+ public:
+  explicit SavedVariable(const char* name) : name_(name) {
+    if (const char* v = std::getenv(name)) value_ = v;
+  }
+  ~SavedVariable() {
+    if (value_)
+      setenv(name_, value_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  SavedVariable(const SavedVariable&) = delete;
+  SavedVariable& operator=(const SavedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> value_;
+};
+
+// After an unregistration: the look-up files other than the one just changed that still
+// register the module (each file read alone, as the only one look-ups read; one that cannot be
+// read registers nothing), so that creating its classes may still find it; empty when none does.
+std::string StillRegisteredIn(const std::string& path, const char* changed) {
+  std::vector<std::string> others;
+  char file[PATH_MAX];
+  for (UINT i = 0; VcRegLookupFile(i, file, sizeof file) == S_OK; ++i)
+    if (std::strcmp(file, changed) != 0) others.emplace_back(file);
+  std::string files;
+  const SavedVariable user("VOMTEL_REGISTRY"), machine("VOMTEL_SYSTEM_REGISTRY");
+  VcSetLogHook([](void*, const char*) {}, nullptr);  // an unreadable file is not worth a line
+  setenv("VOMTEL_SYSTEM_REGISTRY", "", 1);            // set and empty: no machine-wide file
+  for (const std::string& other : others) {
+    setenv("VOMTEL_REGISTRY", other.c_str(), 1);
+    if (Registers(path)) files += (files.empty() ? "" : ", ") + other;
+  }
+  VcSetLogHook(nullptr, nullptr);
+  return files;
 }
 
 int PrintTypeLib(void* module, const std::string& path, const char* libidText) {

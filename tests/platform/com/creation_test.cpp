@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "fifo_guard.h"
@@ -108,31 +109,51 @@ TEST_F(Creation, RegistersCreatesByClsidAndProgIdAndUnloads) {
             REGDB_E_CLASSNOTREG);
 }
 
-// A user's unregistration changes only the user's file: one that leaves the module registered
-// in a machine-wide file says so, naming that file.
-TEST_F(Creation, AnUnregistrationSaysWhenAMachineWideRegistrationStillAnswers) {
+// A user's unregistration changes only the user's file. The tool says that the module is still
+// registered, naming a machine-wide file, when that file registers it (a class there, or the
+// type library, names the module's file); a machine-wide file that does not is not named, even
+// when a class left in the user's own file still names the module.
+TEST_F(Creation, AnUnregistrationNamesTheMachineWideFileOnlyWhenItStillRegistersTheModule) {
+  const std::string module = std::filesystem::canonical(SAMPLE_MODULE).string();
   const std::string machine = path_ + ".machine";
-  const std::string tool = std::string(REGISTER_TOOL) + " ";
-  const std::string asRoot = "VOMTEL_REGISTRY='" + machine + "' VOMTEL_SYSTEM_REGISTRY='" +
-                             machine + "' " + tool;
-  const std::string asUser = "VOMTEL_SYSTEM_REGISTRY='" + machine + "' " + tool;
-  int status = 0;
-  std::string out = RunCommand(asRoot + SAMPLE_MODULE, &status);
-  ASSERT_EQ(status, 0) << out;
-  out = RunCommand(asUser + SAMPLE_MODULE, &status);
-  ASSERT_EQ(status, 0) << out;
-
-  out = RunCommand(asUser + "--unregister " + SAMPLE_MODULE, &status);
-  EXPECT_EQ(status, 0) << out;
-  EXPECT_NE(out.find("still registered"), std::string::npos) << out;
-  EXPECT_NE(out.find(machine), std::string::npos) << out;
-
-  // Once the machine-wide file holds it no more, nothing is said.
-  ASSERT_EQ(RunCommand(asRoot + "--unregister " + SAMPLE_MODULE, &status).empty(), false);
-  out = RunCommand(asUser + "--unregister " + SAMPLE_MODULE, &status);
-  EXPECT_EQ(out.find("still registered"), std::string::npos) << out;
-  std::remove(machine.c_str());
-  std::remove((machine + ".lock").c_str());
+  const std::string tool =
+      "VOMTEL_SYSTEM_REGISTRY='" + machine + "' " + std::string(REGISTER_TOOL) + " ";
+  const std::string sampleClass =
+      "CLSID\\{9767D0AF-7F61-4AA7-99F6-348A55DAD1B5}\\InprocServer32";
+  const struct {
+    const char* name;
+    std::string machineKey;    // the machine-wide file's one key, its default value:
+    std::string machineValue;  // a module's file
+    bool strayClass;           // the user's file keeps a class of the module it does not remove
+    bool named;
+  } cases[] = {
+      {"its class", sampleClass, module, false, true},
+      {"its type library alone",
+       "TypeLib\\{7B663575-0000-4E04-8622-0393B581C569}\\1.0\\0\\linux64", module, false, true},
+      {"another module's class", sampleClass, "/opt/other/sample_module.so", false, false},
+      {"another module's class, the user's file still naming the module", sampleClass,
+       "/opt/other/sample_module.so", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(machine, std::ios::binary) << "REGEDIT4\r\n\r\n[HKEY_CLASSES_ROOT\\"
+                                             << c.machineKey << "]\r\n@=\"" << c.machineValue
+                                             << "\"\r\n";
+    int status = 0;
+    std::string out = RunCommand(tool + SAMPLE_MODULE, &status);
+    ASSERT_EQ(status, 0) << out;
+    if (c.strayClass) {
+      ASSERT_EQ(VcRegSetValue("CLSID\\{0F0B8B57-3F3C-4D6E-9E1A-2B7C5D9A1E11}\\InprocServer32",
+                              nullptr, module.c_str()),
+                S_OK);
+    }
+    out = RunCommand(tool + "--unregister " + SAMPLE_MODULE, &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out.find("still registered") != std::string::npos, c.named) << out;
+    EXPECT_EQ(out.find(machine) != std::string::npos, c.named) << out;
+    std::remove(machine.c_str());
+    std::remove(path_.c_str());
+  }
 }
 
 TEST_F(Creation, ReportsAModuleThatCannotBeLoaded) {

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -155,6 +157,81 @@ TEST_F(Registry, RefusesAKeyDeeperThanAnyKeyMayBe) {
   EXPECT_EQ(Get(key.c_str()), "deepest");
   EXPECT_EQ(VcRegSetValue((key + "\\k").c_str(), nullptr, "deeper"), E_INVALIDARG);
   EXPECT_EQ(VcRegKeyExists((key + "\\k").c_str()), E_INVALIDARG);
+}
+
+// Files as large as a user could write into their registry: a look-up and a registration
+// each read them in time linear in their size, so that a host that looks up a class there does
+// not hang. The bound is generous for a sanitizer build on a busy machine; a reader that goes
+// through the keys, or a key's values, one by one for every line takes minutes.
+TEST_F(Registry, ALargeFileIsReadAndChangedInTimeLinearInItsSize) {
+  std::string deep = "Deep";
+  for (size_t i = 1; i < 512; ++i) deep += "\\level-" + std::to_string(i);
+  const struct {
+    const char* name;
+    std::function<void(std::ostream&)> write;
+    std::string key, value;  // the key's default value
+  } cases[] = {
+      {"25,000 keys and a key 512 names deep",
+       [&](std::ostream& out) {
+         char clsid[64];
+         for (int i = 0; i < 25000; ++i) {
+           std::snprintf(clsid, sizeof clsid, "CLSID\\{00000000-0000-0000-0000-%012d}", i);
+           out << "[HKEY_CLASSES_ROOT\\" << clsid << "]\r\n@=\"m" << i << "\"\r\n\r\n";
+         }
+         out << "[HKEY_CLASSES_ROOT\\" << deep << "]\r\n@=\"deepest\"\r\n";
+       },
+       deep, "deepest"},
+      {"a key of 100,000 values",
+       [](std::ostream& out) {
+         out << "[HKEY_CLASSES_ROOT\\Many]\r\n";
+         for (int i = 0; i < 100000; ++i) out << "\"value" << i << "\"=\"" << i << "\"\r\n";
+         out << "@=\"first\"\r\n\"VALUE54321\"=\"later\"\r\n@=\"last\"\r\n";
+       },
+       "Many", "last"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(VcRegSetValue("Seed", nullptr, "1"), S_OK);  // makes the folder
+    {
+      std::ofstream out(path_, std::ios::binary);
+      out << "REGEDIT4\r\n\r\n";
+      c.write(out);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Get(c.key.c_str()), c.value);
+    const std::string command = std::string(REGISTER_TOOL) + " " + SAMPLE_MODULE + " >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(Get(c.key.c_str()), c.value);
+    EXPECT_EQ(VcRegKeyExists("Vomcom.Sample.1"), S_OK);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 10.0);
+  }
+  EXPECT_EQ(Get("Many", "value54321"), "later");  // a later line of a name replaces it
+}
+
+// A key with no values of its own, written just before a key directly below it, is named by
+// that key's section alone: a key 512 names deep is written once, not once for each key above
+// it, and the file read back holds the same keys in the same order.
+TEST_F(Registry, AKeyWithoutValuesIsWrittenThroughTheKeyBelowIt) {
+  ASSERT_EQ(VcRegSetValue("Seed", nullptr, "1"), S_OK);  // makes the folder
+  std::string deep = "Deep";
+  for (int i = 1; i < 512; ++i) deep += "\\" + std::string(200, static_cast<char>('a' + i % 26));
+  const std::string text = "REGEDIT4\r\n\r\n[HKEY_CLASSES_ROOT\\" + deep +
+                           "]\r\n@=\"deepest\"\r\n\r\n"
+                           "[HKEY_CLASSES_ROOT\\A\\x]\r\n\r\n[HKEY_CLASSES_ROOT\\A\\z]\r\n\r\n"
+                           "[HKEY_CLASSES_ROOT\\A\\x\\y]\r\n@=\"y\"\r\n\r\n"
+                           "[HKEY_CLASSES_ROOT\\Empty]\r\n";
+  std::ofstream(path_, std::ios::binary) << text;
+  ASSERT_EQ(VcRegSetValue("Seed", nullptr, "2"), S_OK);  // the file written again
+  EXPECT_LT(ReadFile(path_).size(), text.size() + 100);
+  EXPECT_EQ(Get(deep.c_str()), "deepest");
+  EXPECT_EQ(Get("A\\x\\y"), "y");
+  char name[16];
+  std::string below;
+  for (UINT i = 0; VcRegEnumKey("A", i, name, sizeof name) == S_OK; ++i) below += name;
+  EXPECT_EQ(below, "xz");
+  for (const char* key : {"A", "A\\x", "A\\z", "Empty"}) EXPECT_EQ(VcRegKeyExists(key), S_OK);
 }
 
 // What is not a regular file in the registry's place fails a look-up at once, the log naming

@@ -3,11 +3,20 @@
 // written, two registrations at once, and the type library as the tool prints it.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "module_host.h"
 
@@ -143,23 +152,82 @@ pid_t StartRegisterTool(const std::string& path) {
   return pid;
 }
 
+// Whether every process of `pids` waits for a lock on the file `lock` (in the kernel's list of
+// locks, a waiter's line is marked "->" and names its process and the file's inode).
+bool AllWaitFor(const std::string& lock, const std::vector<pid_t>& pids) {
+  struct stat st;
+  if (stat(lock.c_str(), &st) != 0) return false;
+  const std::string inode = ":" + std::to_string(st.st_ino);
+  std::ifstream locks("/proc/locks");
+  std::set<pid_t> waiting;
+  for (std::string line; std::getline(locks, line);) {
+    std::istringstream fields(line);
+    std::string number, arrow, kind, mode, access, file;
+    pid_t pid = 0;
+    if (!(fields >> number >> arrow) || arrow != "->") continue;
+    if (!(fields >> kind >> mode >> access >> pid >> file)) continue;
+    if (file.size() > inode.size() && file.ends_with(inode)) waiting.insert(pid);
+  }
+  return std::all_of(pids.begin(), pids.end(), [&](pid_t p) { return waiting.count(p) != 0; });
+}
+
+// The number of times the file `name` was put in place by a rename, in the events that the
+// inotify descriptor `fd` holds now. It watches the file's folder for renames into it and for
+// files made there: each replacement is written to a new temporary file first, whose event
+// keeps two renames in a row from being merged into one.
+int Replacements(int fd, const std::string& name) {
+  alignas(inotify_event) char buf[4096];
+  int n = 0;
+  for (ssize_t got; (got = read(fd, buf, sizeof buf)) > 0;) {
+    for (ssize_t at = 0; at < got;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+      if ((e->mask & IN_MOVED_TO) && e->len > 0 && name == e->name) ++n;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+    }
+  }
+  return n;
+}
+
 // Two copies of the module at different paths registered at the same time, again and again:
-// each time the registry names one of them wholly, in the type library and in every class.
+// each time the registry names one of them wholly, in the type library and in every class, and
+// each registration replaces the registry once, so that no host reading it meanwhile sees one
+// module's type library with the other's classes. Both registrations are started while the
+// test holds the registry's lock and let go once both wait for it, so that they meet there.
 TEST(Registration, TwoAtOnceLeaveTheRegistryNamingOneModule) {
   ScratchRegistry registry;
   vomtel::test::TempDir copies;
   const std::string dir = std::filesystem::canonical(copies.Path()).string();
   const std::string modules[] = {dir + "/a.so", dir + "/b.so"};
   for (const std::string& m : modules) std::filesystem::copy_file(VOMTELX_MODULE_PATH, m);
-  int mixed = 0;
-  for (int round = 0; round < 40; ++round) {
-    const pid_t first = StartRegisterTool(modules[0]);
-    const pid_t second = StartRegisterTool(modules[1]);
-    for (pid_t pid : {first, second}) {
+  const std::filesystem::path registryPath = registry.Path();
+  const std::string lockPath = registry.Path() + ".lock";
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, registryPath.parent_path().c_str(), IN_MOVED_TO | IN_CREATE),
+            0);
+  constexpr int kRounds = 40;
+  int mixed = 0, notOncePerRegistration = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    const int lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    const std::vector<pid_t> pids = {StartRegisterTool(modules[0]),
+                                     StartRegisterTool(modules[1])};
+    const bool started = pids[0] > 0 && pids[1] > 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool queued = false;
+    while (started && !(queued = AllWaitFor(lockPath, pids)) &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    close(lock);
+    ASSERT_TRUE(started);
+    for (pid_t pid : pids) {
       int status = -1;
       ASSERT_EQ(waitpid(pid, &status, 0), pid);
       ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
     }
+    ASSERT_TRUE(queued) << "round " << round << ": the registrations did not wait for the lock";
+    if (Replacements(watch, registryPath.filename()) != 2) ++notOncePerRegistration;
     const std::string lib = RegValue(LibKey() + "\\1.0\\0\\linux64");
     ASSERT_TRUE(lib == modules[0] || lib == modules[1]) << lib;
     for (const ClassRow& c : kClassRows) {
@@ -169,7 +237,10 @@ TEST(Registration, TwoAtOnceLeaveTheRegistryNamingOneModule) {
       }
     }
   }
-  EXPECT_EQ(mixed, 0) << "rounds of 40 whose classes name the other module";
+  close(watch);
+  EXPECT_EQ(mixed, 0) << "rounds of " << kRounds << " whose classes name the other module";
+  EXPECT_EQ(notOncePerRegistration, 0)
+      << "rounds of " << kRounds << " whose registrations did not replace the registry once each";
 }
 
 using TypeLibraryText = RegisteredModuleTest;
