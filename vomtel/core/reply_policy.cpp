@@ -114,11 +114,11 @@ ReplyVerdict GivenUpReplies::Judge(const Stream& reply, const AwaitedReply& awai
       break;
   }
   if (!late) return ReplyVerdict::kTake;
-  if (lateByNumber && echoes == Echoes::kUnknown) {
+  if (lateByNumber) {
     try {
       dropped_.push_back(Dropped{kind, number});
     } catch (...) {
-      // Out of memory: the mark stays, as it would for a kind known to echo.
+      // Out of memory: the mark stays until its number is sent again.
     }
   }
   return ReplyVerdict::kLateRequest;
@@ -128,6 +128,11 @@ void GivenUpReplies::TimedOut() {
   std::lock_guard<std::mutex> lock(mutex_);
   for (const Dropped& mark : dropped_) {
     if (EchoesOf(mark.kind) == Echoes::kUnknown) requests_.Unmark(mark.kind, mark.number);
+  }
+  // A kind that seemed to echo may have matched its request's number once by chance (a server
+  // that echoes one number): its mark stays this time, and the next such time-out takes it.
+  for (const Dropped& mark : dropped_) {
+    if (EchoesOf(mark.kind) == Echoes::kOwn) Learn(mark.kind, Echoes::kUnknown);
   }
   dropped_.clear();
 }

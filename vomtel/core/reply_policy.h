@@ -25,7 +25,9 @@
 // Otherwise the marks are looked at. Before a kind has taken a reply, a wait that drops replies
 // by a mark of that kind and still runs out of time takes that mark away: a server that echoes
 // one number to every request of the kind would otherwise fail every later call of it, while
-// the replies it drops never show that it does not echo.
+// the replies it drops never show that it does not echo. Such a server's number matches its
+// request's once in a while, so a kind seen to echo is not trusted beyond such a wait either:
+// the kind is unknown again, and the next one takes the mark away.
 //
 // - Numbered requests (the session's own monitor start and stop, device add and remove,
 //   numbered by the session's counter, and the adapter's requests, numbered by the adapter's)
@@ -89,8 +91,8 @@ class GivenUpReplies {
   // reply); the others stay, since a multi-frame answer may send several.
   ReplyVerdict Judge(const Stream& reply, const AwaitedReply& awaited, bool outOfPlace = false);
   // The wait of the request sent last ran out of time: the marks that dropped replies in its
-  // waits, of kinds that have taken no reply yet, are taken away (their replies may have been
-  // its own).
+  // waits are taken away where their kind's echoes are unknown (their replies may have been its
+  // own), and the kind is unknown again where it seemed to echo.
   void TimedOut();
   // Whether any request with this number has given up.
   bool IsGivenUp(std::uint16_t number) const;

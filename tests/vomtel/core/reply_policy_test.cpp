@@ -121,6 +121,25 @@ const Course kCourses[] = {
       {Step::kGiveUp, kHold, 102},
       {Step::kSend, kHold, 103},
       {Step::kReply, kHold, 101}}},
+    // One fixed number for holds, which hold 5 took as its own: the kind looks as if it echoed.
+    // Hold 5 gives up on a further frame; its number's replies then cost two holds, not every
+    // hold until the numbers come round.
+    {"AFixedNumberThatOnceMatchedItsRequest",
+     {{Step::kSend, kHold, 5},
+      {Step::kReply, kHold, 5},
+      {Step::kGiveUp, kHold, 5},
+      {Step::kSend, kHold, 6},
+      {Step::kReply, kHold, 5, kLate},
+      {Step::kTimedOut, 0, 0},
+      {Step::kGiveUp, kHold, 6},
+      {Step::kSend, kHold, 7},
+      {Step::kReply, kHold, 5, kLate},
+      {Step::kTimedOut, 0, 0},
+      {Step::kGiveUp, kHold, 7},
+      {Step::kSend, kHold, 8},
+      {Step::kReply, kHold, 5},
+      {Step::kSend, kHold, 9},
+      {Step::kReply, kHold, 5}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Replies, LateRepliesAfterATimeOut, ::testing::ValuesIn(kCourses),

@@ -66,8 +66,9 @@
  *   takes shows whether its server echoes the numbers for requests of that kind (the last one
  *   decides). Where it echoes other numbers, the number cannot tell a late reply: one that
  *   comes while a later request of the kind waits, before that request's own reply, may then
- *   be taken as its reply. Before a request of its kind has taken a reply, one time-out costs
- *   at most the next request of the kind, which may fail with it;
+ *   be taken as its reply. Against such a server one time-out costs at most the next two
+ *   requests of its kind, which may fail with it; so a late reply that two waits in a row drop
+ *   and still run out of time may be taken by the next;
  * - a reply that was already there before the request was sent is not its reply;
  * - when a reply that echoes the request's own class, code and number is there, it is the
  *   request's reply, and the replies ahead of it are not (a reply sent twice, or one that no
