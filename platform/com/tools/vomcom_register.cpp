@@ -243,8 +243,8 @@ int main(int argc, char** argv) {
   std::printf("%s %s: 0x%08X in %s\n", entry, path.c_str(), static_cast<unsigned>(hr), registry);
   if (unregister && SUCCEEDED(hr)) {
     if (const std::string files = StillRegisteredIn(path, registry); !files.empty()) {
-      std::printf("%s is still registered, and found, through %s: only its owner (root, for a "
-                  "machine-wide one) can unregister it there\n",
+      std::printf("%s is still registered in %s: only its owner (root, for a machine-wide "
+                  "one) can unregister it there\n",
                   path.c_str(), files.c_str());
     }
   }
