@@ -36,8 +36,9 @@ enum class Told { kSaved, kNotSaved, kNotKnown };
 
 constexpr std::chrono::seconds kQueryTimeout{2};
 // Beyond the time-outs: the steps of the read-back before the one that waits, and the test's
-// own, on the slowest (sanitizer) builds.
-constexpr std::chrono::milliseconds kSlack{1000};
+// own, on the slowest (sanitizer) builds of a busy machine. A read-back that waits a third
+// time-out (6 s) still fails.
+constexpr std::chrono::milliseconds kSlack{1500};
 
 bool StartsWith(const std::string& statement, std::string_view head) {
   if (statement.size() < head.size()) return false;
