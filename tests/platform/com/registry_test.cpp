@@ -107,7 +107,7 @@ TEST_F(Registry, AReadOnlyFileRefusesChanges) {
 }
 
 TEST_F(Registry, ReadsHandWrittenFiles) {
-  ASSERT_EQ(VcRegSetValue("Seed", nullptr, "1"), S_OK);  // makes the folder
+  ASSERT_EQ(VcRegSetValue("Scratch", nullptr, "1"), S_OK);  // makes the folder
   std::ofstream(path_, std::ios::binary)
       << "REGEDIT4\n\n[HKEY_CLASSES_ROOT\\Prog.Id\\CLSID]\n@=\"{X}\"\n\"Q\"=\"a \\\"b\\\" \\\\c\"\n"
          "\"N\"=dword:0000000a\n; comment\n[-HKEY_CLASSES_ROOT\\Gone]\n";
@@ -134,7 +134,7 @@ TEST_F(Registry, ASectionLineThatNamesNoKeyKeepsItsValuesToItself) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(VcRegSetValue("Seed", nullptr, "1"), S_OK);  // makes the folder
+    ASSERT_EQ(VcRegSetValue("Scratch", nullptr, "1"), S_OK);  // makes the folder
     const std::string section = c.line + "\r\n\"Stray\"=\"stray\"\r\n";
     std::ofstream(path_, std::ios::binary)
         << "REGEDIT4\r\n\r\n[HKEY_CLASSES_ROOT\\Before]\r\n@=\"before\"\r\n\r\n"
@@ -191,7 +191,7 @@ TEST_F(Registry, ALargeFileIsReadAndChangedInTimeLinearInItsSize) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(VcRegSetValue("Seed", nullptr, "1"), S_OK);  // makes the folder
+    ASSERT_EQ(VcRegSetValue("Scratch", nullptr, "1"), S_OK);  // makes the folder
     {
       std::ofstream out(path_, std::ios::binary);
       out << "REGEDIT4\r\n\r\n";
@@ -214,7 +214,7 @@ TEST_F(Registry, ALargeFileIsReadAndChangedInTimeLinearInItsSize) {
 // that key's section alone: a key 512 names deep is written once, not once for each key above
 // it, and the file read back holds the same keys in the same order.
 TEST_F(Registry, AKeyWithoutValuesIsWrittenThroughTheKeyBelowIt) {
-  ASSERT_EQ(VcRegSetValue("Seed", nullptr, "1"), S_OK);  // makes the folder
+  ASSERT_EQ(VcRegSetValue("Scratch", nullptr, "1"), S_OK);  // makes the folder
   std::string deep = "Deep";
   for (int i = 1; i < 512; ++i) deep += "\\" + std::string(200, static_cast<char>('a' + i % 26));
   const std::string text = "REGEDIT4\r\n\r\n[HKEY_CLASSES_ROOT\\" + deep +
@@ -223,7 +223,7 @@ TEST_F(Registry, AKeyWithoutValuesIsWrittenThroughTheKeyBelowIt) {
                            "[HKEY_CLASSES_ROOT\\A\\x\\y]\r\n@=\"y\"\r\n\r\n"
                            "[HKEY_CLASSES_ROOT\\Empty]\r\n";
   std::ofstream(path_, std::ios::binary) << text;
-  ASSERT_EQ(VcRegSetValue("Seed", nullptr, "2"), S_OK);  // the file written again
+  ASSERT_EQ(VcRegSetValue("Scratch", nullptr, "2"), S_OK);  // the file written again
   EXPECT_LT(ReadFile(path_).size(), text.size() + 100);
   EXPECT_EQ(Get(deep.c_str()), "deepest");
   EXPECT_EQ(Get("A\\x\\y"), "y");
@@ -246,19 +246,19 @@ TEST_F(Registry, ALookUpRefusesWhatIsNoRegularFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(VcRegSetValue("Seed", nullptr, "1"), S_OK);  // makes the folder
+    ASSERT_EQ(VcRegSetValue("Scratch", nullptr, "1"), S_OK);  // makes the folder
     ASSERT_EQ(unlink(path_.c_str()), 0);
     ASSERT_EQ(c.make(path_.c_str()), 0);
     std::vector<std::string> logged;
     VcSetLogHook([](void* to, const char* line) {
       static_cast<std::vector<std::string>*>(to)->push_back(line);
     }, &logged);
-    const HRESULT hr = vomcom_test::CallUnblocked(path_, [] { return VcRegKeyExists("Seed"); });
+    const HRESULT hr = vomcom_test::CallUnblocked(path_, [] { return VcRegKeyExists("Scratch"); });
     VcSetLogHook(nullptr, nullptr);
     EXPECT_EQ(hr, E_ACCESSDENIED);
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0], "cannot read the registry " + path_ + ": not a regular file");
-    EXPECT_EQ(VcRegSetValue("Seed", nullptr, "2"), E_ACCESSDENIED);
+    EXPECT_EQ(VcRegSetValue("Scratch", nullptr, "2"), E_ACCESSDENIED);
     ASSERT_EQ(std::system(("rm -rf '" + path_ + "'").c_str()), 0);
   }
 }
