@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <utility>
 
 namespace vomcom::detail {
 namespace {
@@ -72,11 +73,24 @@ void RegistryFile::Parse(std::string_view text) {
   keys_.clear();
   index_.clear();
   unread_.clear();
+  top_.clear();
   Key* current = nullptr;
   std::string* unread = nullptr;  // the section under way names no key
+  std::string kept;   // lines kept since the section's last value, not yet placed
+  size_t blanks = 0;  // empty lines since the last line of any other kind
+  bool first = true;  // the REGEDIT4 line is the first line that is not empty
   // Each value read so far, by its key's index and its case-folded name: a later line of the
   // same name replaces it, however many values the key holds.
   std::unordered_map<Name, size_t, NameHash> values;
+  // What stands after the section's last value stays after it, with the empty lines after it.
+  const auto endSection = [&] {
+    if (!unread && !kept.empty()) {
+      for (; blanks > 0; --blanks) kept += "\r\n";
+      (current ? current->below : top_) += kept;
+    }
+    kept.clear();
+    blanks = 0;
+  };
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find('\n', start);
@@ -84,73 +98,110 @@ void RegistryFile::Parse(std::string_view text) {
     std::string_view line = text.substr(start, end - start);
     start = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty()) continue;
+    if (line.empty()) {
+      ++blanks;
+      continue;
+    }
+    if (std::exchange(first, false) && line == "REGEDIT4") {
+      blanks = 0;
+      continue;
+    }
     if (line.front() == '[') {
+      endSection();
       current = nullptr;
       unread = nullptr;
       if (line.size() > 1 && line.back() == ']') {
         std::string_view inner = line.substr(1, line.size() - 2);
-        if (!inner.empty() && inner[0] == '-') continue;  // a deletion: nothing to keep
-        std::string path = NormalizeKey(inner);
+        // A deletion ([-...]) names no key to keep: it stays as written.
+        std::string path = !inner.empty() && inner[0] == '-' ? std::string() : NormalizeKey(inner);
         if (!path.empty()) {
           current = &Ensure(path);
+          // A key's second section goes on after the lines kept at the end of its first; the
+          // empty lines after them count again as empty lines read.
+          kept = std::move(current->below);
+          current->below.clear();
+          for (; kept.size() >= 4 && kept.ends_with("\r\n\r\n"); ++blanks)
+            kept.resize(kept.size() - 2);
           continue;
         }
       }
-      unread = &unread_.emplace_back();
+      unread = &unread_.emplace_back(Unread{keys_.size(), {}}).text;
     }
     if (unread) {
       unread->append(line);
       unread->append("\r\n");
       continue;
     }
-    if (line[0] == ';' || !current) continue;
     Value v;
     size_t pos = 0;
-    if (line[0] == '@') {
+    bool read = current && line[0] != ';';
+    if (read && line[0] == '@')
       pos = 1;
-    } else if (!Unquote(line, &pos, &v.name)) {
-      continue;
-    }
-    if (pos >= line.size() || line[pos] != '=') continue;
-    ++pos;
-    if (pos < line.size() && line[pos] == '"') {
-      if (!Unquote(line, &pos, &v.data)) continue;
-    } else {
+    else if (read)
+      read = Unquote(line, &pos, &v.name);
+    read = read && pos < line.size() && line[pos] == '=';
+    if (read && ++pos < line.size() && line[pos] == '"') {
+      read = Unquote(line, &pos, &v.data);
+    } else if (read) {
       v.data = std::string(line.substr(pos));
       v.raw = true;
-      if (v.data == "-") continue;
+      read = v.data != "-";  // a value deletion: nothing to take, kept as written
     }
+    if (!read) {
+      for (; blanks > 0; --blanks) kept += "\r\n";
+      kept.append(line);
+      kept.append("\r\n");
+      continue;
+    }
+    blanks = 0;
     const auto [at, added] = values.try_emplace(
         NameOf(static_cast<size_t>(current - keys_.data()), v.name), current->values.size());
-    if (added)
+    if (added) {
+      v.above = std::move(kept);
+      kept.clear();
       current->values.push_back(std::move(v));
-    else
-      current->values[at->second] = std::move(v);
-    if (text.size() == end) break;
+    } else {
+      // The line it replaces is gone, and what was kept before it stays in its place; what
+      // was kept since stays before the next line.
+      Value& earlier = current->values[at->second];
+      v.above = std::move(earlier.above);
+      earlier = std::move(v);
+    }
   }
+  // Kept lines at the end of the text end with an empty line, as the writer ends a section.
+  if (!unread && !kept.empty()) blanks = std::max<size_t>(blanks, 1);
+  endSection();
 }
 
 std::string RegistryFile::Format() const {
-  std::string out = "REGEDIT4\r\n\r\n";
+  std::string out = "REGEDIT4\r\n";
+  out += top_.empty() ? std::string("\r\n") : top_;
+  auto unread = unread_.begin();
+  const auto writeUnreadBefore = [&](size_t at) {
+    for (; unread != unread_.end() && unread->at <= at; ++unread) out += unread->text + "\r\n";
+  };
   for (size_t i = 0; i < keys_.size(); ++i) {
+    writeUnreadBefore(i);
     const Key& k = keys_[i];
     // A key without values that the next key is directly below is made again, in its place,
     // when that key's section is read: its own section would repeat its path once more, for
     // every level of a deep key.
-    if (k.values.empty() && i + 1 < keys_.size() && keys_[i + 1].parent == i) continue;
+    if (k.values.empty() && k.below.empty() && i + 1 < keys_.size() && keys_[i + 1].parent == i)
+      continue;
     out += "[";
     out += kRoot;
     out += "\\" + PathOf(i) + "]\r\n";
     for (const Value& v : k.values) {
+      out += v.above;
       out += v.name.empty() ? std::string("@") : Quote(v.name);
       out += "=";
       out += v.raw ? v.data : Quote(v.data);
       out += "\r\n";
     }
-    out += "\r\n";
+    // Kept lines at the end of a section bring the empty lines that stood after them.
+    out += k.below.empty() ? std::string("\r\n") : k.below;
   }
-  for (const std::string& section : unread_) out += section + "\r\n";
+  writeUnreadBefore(kTop);
   return out;
 }
 
@@ -213,7 +264,7 @@ RegistryFile::Key& RegistryFile::Ensure(std::string_view path) {
     if (it != index_.end()) {
       at = it->second;
     } else {
-      keys_.push_back(Key{std::string(name), at, {}});
+      keys_.push_back(Key{std::string(name), at, {}, {}});
       at = keys_.size() - 1;
       index_.emplace(std::move(indexed), at);
     }
@@ -238,6 +289,14 @@ bool RegistryFile::DeleteTree(std::string_view path) {
     keys_[kept++] = std::move(k);
   }
   keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(kept), keys_.end());
+  // A section that names no key stays before the first key kept of those it stood before.
+  size_t old = top + 1, at = top;  // at: the new place of the key after the last kept before old
+  for (Unread& u : unread_) {
+    if (u.at <= top) continue;
+    for (; old < u.at; ++old)
+      if (moved[old] != kTop) at = moved[old] + 1;
+    u.at = at;
+  }
   index_.clear();
   for (size_t i = 0; i < keys_.size(); ++i)
     index_.emplace(NameOf(keys_[i].parent, keys_[i].name), i);
@@ -261,7 +320,7 @@ void RegistryFile::SetValue(Key& key, std::string_view name, std::string_view da
       return;
     }
   }
-  key.values.push_back({std::string(name), std::string(data), false});
+  key.values.push_back({std::string(name), std::string(data), false, {}});
 }
 
 const RegistryFile::Value* RegistryFile::FindValue(const Key& key, std::string_view name) {
