@@ -1,6 +1,7 @@
 // The registry: look-ups read the user's file, then the machine-wide ones (the first file that
 // holds a key answers for its values); every change goes to one file (registry_paths.h), written
-// whole (temporary file + rename) under a lock file, alone or as one batch.
+// whole (file_replace.h: through its links, with its mode) under a lock file, alone or as one
+// batch.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "file_replace.h"
 #include "paths.h"
 #include "registry_file.h"
 #include "registry_paths.h"
@@ -77,44 +79,10 @@ HRESULT CheckWritable(const std::string& path) {
   return S_OK;
 }
 
-// A machine-wide file is made readable by every user whatever the writer's umask.
-HRESULT WriteWhole(const std::string& path, const std::string& text, bool everyoneReads) {
-  std::string temp = path + ".tmp." + std::to_string(getpid());
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return FromErrno(errno);
-  if (everyoneReads && fchmod(fd, 0644) != 0) {
-    HRESULT hr = FromErrno(errno);
-    close(fd);
-    unlink(temp.c_str());
-    return hr;
-  }
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      HRESULT hr = FromErrno(errno);
-      close(fd);
-      unlink(temp.c_str());
-      return hr;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (fsync(fd) != 0 || close(fd) != 0) {
-    unlink(temp.c_str());
-    return E_FAIL;
-  }
-  if (rename(temp.c_str(), path.c_str()) != 0) {
-    HRESULT hr = FromErrno(errno);
-    unlink(temp.c_str());
-    return hr;
-  }
-  return S_OK;
-}
-
 // One open change: the file locked and its contents in memory.
 struct Session {
-  std::string path;
+  std::string path;  // as look-ups name it
+  std::string file;  // what is read and replaced: path with its symbolic links followed
   bool everyoneReads = false;
   int lockFd = -1;
   RegistryFile data;
@@ -125,7 +93,10 @@ struct Session {
     path = std::move(target.path);
     everyoneReads = target.machine;
     if (!vomcom::detail::MakeParentDirs(path, everyoneReads)) return E_ACCESSDENIED;
-    std::string lockPath = path + ".lock";
+    // The lock is beside the file that is replaced: writers through a link and writers of the
+    // file itself take the same one.
+    if (int e = vomcom::detail::ResolveLinks(path, &file)) return FromErrno(e);
+    std::string lockPath = file + ".lock";
     lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (lockFd < 0) return FromErrno(errno);
     while (flock(lockFd, LOCK_EX) != 0) {
@@ -134,9 +105,9 @@ struct Session {
         return E_FAIL;
       }
     }
-    HRESULT hr = CheckWritable(path);
+    HRESULT hr = CheckWritable(file);
     std::string text, why;
-    if (SUCCEEDED(hr)) ReadWhole(path, &text, &hr, &why);  // sets hr when it fails
+    if (SUCCEEDED(hr)) ReadWhole(file, &text, &hr, &why);  // sets hr when it fails
     if (FAILED(hr)) {
       Close();
       return hr;
@@ -145,7 +116,8 @@ struct Session {
     return S_OK;
   }
   HRESULT Commit() {
-    HRESULT hr = changed ? WriteWhole(path, data.Format(), everyoneReads) : S_OK;
+    int e = changed ? vomcom::detail::ReplaceFile(file, data.Format(), everyoneReads) : 0;
+    HRESULT hr = e == 0 ? S_OK : FromErrno(e);
     Close();
     return hr;
   }
