@@ -92,7 +92,7 @@ void RegistryFile::Parse(std::string_view text) {
     blanks = 0;
   };
   size_t start = 0;
-  while (start <= text.size()) {
+  while (start < text.size()) {  // the end of the last line ends the text
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(start, end - start);

@@ -8,41 +8,17 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fifo_guard.h"
+#include "registry_fixture.h"
 #include "vomcom/automation.h"
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class Registry : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = ::testing::TempDir() + "/vomcom_reg_" + std::to_string(getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    path_ = dir_ + "/sub/registry.reg";  // the folder is made on the first write
-    setenv("VOMTEL_REGISTRY", path_.c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("VOMTEL_REGISTRY");
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-  }
-  std::string Get(const char* key, const char* name = nullptr) {
-    char buf[256];
-    return VcRegGetValue(key, name, buf, sizeof buf) == S_OK ? buf : "<missing>";
-  }
-  std::string dir_, path_;
-};
+using vomcom_test::ReadFile;
+using vomcom_test::Registry;
 
 TEST_F(Registry, WritesTheExportFormAndReadsItBack) {
   ASSERT_EQ(VcRegSetValue("CLSID\\{1}\\InprocServer32", nullptr, "/opt/m.so"), S_OK);

@@ -15,7 +15,8 @@ add_unit_test(NAME test_vomcom_controls
           ${com_test_dir}/timer_host_test.cpp
   LIBS vomcom_cxx vomcom_testing)
 add_unit_test(NAME test_vomcom_modules
-  SOURCES ${com_test_dir}/registry_test.cpp ${com_test_dir}/machine_registry_test.cpp
+  SOURCES ${com_test_dir}/registry_test.cpp ${com_test_dir}/registry_rewrite_test.cpp
+          ${com_test_dir}/machine_registry_test.cpp
           ${com_test_dir}/creation_test.cpp
   LIBS vomcom_cxx)
 add_dependencies(test_vomcom_modules vomcom_sample_module vomcom-register)

@@ -1,0 +1,44 @@
+// A scratch registry file for each test: $VOMTEL_REGISTRY names it, in a folder that the first
+// write makes and the test's end removes.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "vomcom/automation.h"
+
+namespace vomcom_test {
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class Registry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = ::testing::TempDir() + "/vomcom_reg_" + std::to_string(getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    path_ = dir_ + "/sub/registry.reg";  // the folder is made on the first write
+    setenv("VOMTEL_REGISTRY", path_.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("VOMTEL_REGISTRY");
+    std::string cmd = "rm -rf '" + dir_ + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  }
+  std::string Get(const char* key, const char* name = nullptr) {
+    char buf[256];
+    return VcRegGetValue(key, name, buf, sizeof buf) == S_OK ? buf : "<missing>";
+  }
+  std::string dir_, path_;
+};
+
+}  // namespace vomcom_test
