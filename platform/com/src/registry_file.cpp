@@ -202,6 +202,9 @@ std::string RegistryFile::Format() const {
     out += k.below.empty() ? std::string("\r\n") : k.below;
   }
   writeUnreadBefore(kTop);
+  // The text ends with an empty line, as a reader of it leaves the lines kept at its end: a
+  // section that ended in kept lines right above another one may come last once written.
+  if (!out.ends_with("\r\n\r\n")) out += "\r\n";
   return out;
 }
 
