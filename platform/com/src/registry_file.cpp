@@ -185,8 +185,9 @@ std::string RegistryFile::Format() const {
     const Key& k = keys_[i];
     // A key without values that the next key is directly below is made again, in its place,
     // when that key's section is read: its own section would repeat its path once more, for
-    // every level of a deep key.
-    if (k.values.empty() && k.below.empty() && i + 1 < keys_.size() && keys_[i + 1].parent == i)
+    // every level of a deep key. A section that names no key between the two keeps it.
+    if (k.values.empty() && k.below.empty() && i + 1 < keys_.size() &&
+        keys_[i + 1].parent == i && (unread == unread_.end() || unread->at > i + 1))
       continue;
     out += "[";
     out += kRoot;

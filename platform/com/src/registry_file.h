@@ -39,7 +39,8 @@ class RegistryFile {
   void Parse(std::string_view text);
   // The text Parse reads back as the same keys, values and kept lines in the same order (and
   // formats again as the same text); a key without values or kept lines that the next key is
-  // directly below is not given a section of its own.
+  // directly below, with no section that names no key between them, is not given a section of
+  // its own.
   std::string Format() const;
 
   // A key is found through an index of its parent and its case-folded name: a look-up or a
