@@ -41,26 +41,34 @@ bool XDisplayConnection::Open(const std::string& display) {
   using HasError = int (*)(void*);
   const auto connect = reinterpret_cast<Connect>(::dlsym(xcb, "xcb_connect"));
   const auto hasError = reinterpret_cast<HasError>(::dlsym(xcb, "xcb_connection_has_error"));
-  if (connect == nullptr || hasError == nullptr || ::dlsym(xcb, "xcb_disconnect") == nullptr) {
+  const auto disconnect = reinterpret_cast<Disconnect>(::dlsym(xcb, "xcb_disconnect"));
+  if (connect == nullptr || hasError == nullptr || disconnect == nullptr) {
     ::dlclose(xcb);
     return true;
   }
-  library_ = xcb;
-  connection_ = connect(display.c_str(), nullptr);
-  const bool connected = hasError(connection_) == 0;
-  if (!connected) Close();  // a failed connection is freed the same way
-  return connected;
+  // A connection that comes in while the server resets (its last client has just left) is
+  // dropped with the server's other clients; the next one waits for the reset to end.
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    void* connection = connect(display.c_str(), nullptr);
+    if (hasError(connection) == 0) {
+      library_ = xcb;
+      connection_ = connection;
+      disconnect_ = disconnect;
+      return true;
+    }
+    disconnect(connection);  // a failed connection is freed the same way
+  }
+  ::dlclose(xcb);
+  return false;
 }
 
 void XDisplayConnection::Close() {
   if (library_ == nullptr) return;
-  using Disconnect = void (*)(void*);
-  if (connection_ != nullptr) {
-    reinterpret_cast<Disconnect>(::dlsym(library_, "xcb_disconnect"))(connection_);
-  }
+  disconnect_(connection_);
   ::dlclose(library_);
   library_ = nullptr;
   connection_ = nullptr;
+  disconnect_ = nullptr;
 }
 
 bool AcceptsConnection(const std::string& path) {

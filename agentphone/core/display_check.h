@@ -36,9 +36,14 @@ class XDisplayConnection {
   bool Open(const std::string& display);
   void Close();
 
+  // Connections tried before the display counts as one that accepts none.
+  static constexpr int kAttempts = 3;
+
  private:
-  void* library_ = nullptr;     // the X connection library, loaded only while a connection is held
-  void* connection_ = nullptr;  // held while not null
+  using Disconnect = void (*)(void*);
+  void* library_ = nullptr;  // the X connection library, loaded only while a connection is held
+  void* connection_ = nullptr;
+  Disconnect disconnect_ = nullptr;
 };
 
 // True when a connection to the X display named `display` can be made (or when that cannot be

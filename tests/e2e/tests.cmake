@@ -70,6 +70,7 @@ endif()
 # The programs' command lines, each program run as a process; a program not built is skipped.
 if(TARGET desk_harness)
   add_unit_test(NAME test_e2e_command_line SOURCES ${CMAKE_CURRENT_LIST_DIR}/command_line_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/display_start_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/websim_stop_test.cpp
     LIBS desk_harness vomtel_test_support)
   foreach(pair agentphone:AGENTPHONE ctisim:CTISIM websim:WEBSIM vomcom-register:REGISTER
