@@ -133,7 +133,8 @@ std::string MissingDisplay(const std::optional<std::string>& platformOption,
           "cannot be used as Qt's Wayland platform plugin (platforms/libqwayland*.so, package "
           "qt6-wayland) is not installed";
     } else if (const std::string socket = WaylandSocketPath(*wayland, env); socket.empty()) {
-      waylandFault = "names no Wayland compositor (XDG_RUNTIME_DIR, where its socket is, is not set)";
+      waylandFault =
+          "names no Wayland compositor (XDG_RUNTIME_DIR, where its socket is, is not set)";
     } else if (probes.compositor(socket)) {
       return {};
     } else {

@@ -180,7 +180,8 @@ TEST(DisplayStart, AWaylandDisplayWithoutItsCompositorEndsWithTheProgramsLine) {
     ChildProcess start(
         Softphone(dir, c.name, {{"WAYLAND_DISPLAY", c.name}, {"QT_PLUGIN_PATH", dir / "plugins"}}));
     ASSERT_TRUE(start.Started()) << start.Error();
-    Ended ended{start.WaitExit(kEndWithin), vomtel::test::ReadFile(dir / (c.name + std::string(".err")))};
+    const Ended ended{start.WaitExit(kEndWithin),
+                      vomtel::test::ReadFile(dir / (c.name + std::string(".err")))};
     ASSERT_TRUE(ended.status) << "still running after " << kEndWithin.count() << " ms";
     EXPECT_EQ(ChildProcess::Describe(*ended.status), "exit 2") << ended.err;
     const std::string first = ended.err.substr(0, ended.err.find('\n'));
