@@ -13,12 +13,45 @@
 # stops by itself after the flow; Ctrl-C stops it earlier. Either way the softphone is ended as
 # a session's end ends it (SIGTERM: it logs out and closes) before the display and the servers.
 #
+# If the softphone ends before the demo has finished, the script stops at once and says why
+# (with a display it cannot use: that VOMTEL_RUN_HEADLESS=1 runs it on a virtual one).
+#
 #   VOMTEL_RUN_BUILD=DIR     build folder (default build/run)
 #   VOMTEL_RUN_NO_BUILD=1    use the programs already built in the build folder
 #   VOMTEL_RUN_HEADLESS=1    the virtual display even on a desktop
 #   VOMTEL_RUN_JOBS=N        parallel build jobs (default: the number of cores)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+
+usage() {
+  cat <<'EOF'
+usage: bash scripts/run.sh [--help]
+
+The main job: installs what is missing (scripts/deps.sh), builds, and runs the agent's desk
+against the CTI server simulator: three inbound calls, then an outbound call from a dial
+request; on a desktop the window appears, without DISPLAY a virtual display is used and a
+screenshot of each state is written. Everything stops by itself after about a minute; Ctrl-C
+stops it earlier.
+
+Variables it reads:
+  VOMTEL_RUN_BUILD=DIR     build folder (default build/run)
+  VOMTEL_RUN_NO_BUILD=1    use the programs already built in the build folder
+  VOMTEL_RUN_HEADLESS=1    the virtual display even on a desktop
+  VOMTEL_RUN_JOBS=N        parallel build jobs (default: the number of cores)
+  DISPLAY                  the desktop's display; unset, the virtual display is used
+EOF
+}
+for arg in "$@"; do
+  case "$arg" in
+    -h | --help) usage; exit 0 ;;
+    *) printf 'run.sh: unknown argument %s (bash scripts/run.sh --help)\n' "$arg" >&2; exit 2 ;;
+  esac
+done
+if [ -n "${VOMTEL_RUN_JOBS+set}" ] && ! [[ "$VOMTEL_RUN_JOBS" =~ ^[1-9][0-9]{0,3}$ ]]; then
+  printf 'run.sh: VOMTEL_RUN_JOBS=%s is not a number of parallel build jobs (1-9999)\n' \
+    "$VOMTEL_RUN_JOBS" >&2
+  exit 2
+fi
 build=$(realpath -m "${VOMTEL_RUN_BUILD:-$root/build/run}")
 out="$build/desk-demo"
 rm -rf "$out"
@@ -197,7 +230,8 @@ if [ -z "${DISPLAY:-}" ] || [ "${VOMTEL_RUN_HEADLESS:-0}" = 1 ]; then
   step "Virtual display (no DISPLAY here): screenshots go to $out/screens"
   command -v import >/dev/null || fail "import (imagemagick) is missing: run bash scripts/deps.sh"
   : >"$out/display"
-  setsid Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$out/display" >"$out/xvfb.log" 2>&1 &
+  # -noreset: the server stays as it is when its last client leaves.
+  setsid Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp -noreset 5>"$out/display" >"$out/xvfb.log" 2>&1 &
   pids+=("$!")
   for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.1; done
   [ -s "$out/display" ] || { show_log "$out/xvfb.log"; fail "Xvfb did not start"; }
@@ -238,6 +272,7 @@ shot() {  # NAME KIND N MS [AFTER]: once the window has handled its N-th event o
       late=" (the window had not handled the event after $((${4:-0} / 1000 + event_wait)) s)"
       for _ in $(seq $(((${4:-0} / 1000 + event_wait) * 10))); do
         if handled "$2" "$3"; then late=""; break; fi
+        kill -0 "$phone" 2>/dev/null || exit 0  # the softphone has ended: said below
         sleep 0.1
       done
       sleep "$paint_wait"
@@ -257,6 +292,7 @@ step "Agent softphone (its log: $out/desk/SoftPhoneLOG/)"
   exec setsid "$agentphone" --home "$out/desk"
 ) >"$out/agentphone.out" 2>&1 &
 phone=$!
+phone_started=$SECONDS
 pids+=("$phone")
 say "  started (pid $phone). The demo runs by itself for about a minute and then stops everything"
 say "  it started; Ctrl-C stops it earlier. The switch's events as they come:"
@@ -305,9 +341,33 @@ send_dial_request() {
   say "  script  | dial reply $reply -> $code: ${dial_meaning[$code]:-unknown code}"
 }
 
+# The simulator's trace as it grows, until the simulator or the softphone has ended.
+exec {trace}< <(tail -n +1 -F --pid="$sim" "$out/ctisim.log" 2>/dev/null)
+trace_pid=$!
+(
+  while kill -0 "$phone" 2>/dev/null && kill -0 "$trace_pid" 2>/dev/null; do sleep 0.1; done
+  kill "$trace_pid" 2>/dev/null
+) &
+shot_pids+=("$!")
+
+# Why the softphone ended before the demo finished and what helps; its advice to set
+# QT_QPA_PLATFORM is left out, as this script chooses the platform itself.
+phone_ended() {
+  local status=0 ran=$((SECONDS - phone_started))
+  wait "$phone" 2>/dev/null || status=$?
+  say ""
+  say "The softphone has ended (exit status $status, $ran s after its start); its output:"
+  sed -e 's/ *([^()]*QT_QPA_PLATFORM=[^()]*)//' "$out/agentphone.out" | tail -n 20 | sed 's/^/  | /'
+  if grep -qs 'no display' "$out/agentphone.out"; then
+    say "  DISPLAY=${DISPLAY:-} is no display it can open: VOMTEL_RUN_HEADLESS=1 runs it on a virtual"
+    say "  display of its own (as does a run without DISPLAY)"
+  fi
+  fail "the softphone ended before the demo finished (logs in $out)"
+}
+
 finished=0
 dial_due=0  # the switch awaits the dial request: it goes once the window shows the agent ready
-while IFS= read -r line; do
+while IFS= read -r -u "$trace" line; do
   case "$line" in
     *"flow finished"*)
       finished=1
@@ -334,7 +394,10 @@ while IFS= read -r line; do
       ;;
   esac
   kill -0 "$phone" 2>/dev/null || break
-done < <(tail -n +1 -F --pid="$sim" "$out/ctisim.log" 2>/dev/null)
+done
+kill "$trace_pid" 2>/dev/null || true
+exec {trace}<&-
+[ "$finished" = 1 ] || kill -0 "$phone" 2>/dev/null || phone_ended
 
 for p in "${shot_pids[@]}"; do wait "$p" 2>/dev/null || true; done
 shot_pids=()

@@ -39,8 +39,9 @@ bool WaylandPluginInstalled() {
 
 // The command line, the numbers of SOFTPHONE.ini and the display, before the window system
 // starts (it ends the process on a display it cannot open): the exit status when the program
-// ends here.
-std::optional<int> CheckBeforeWindows(const std::vector<std::string>& args) {
+// ends here. The X display's connection of the check is left in `xDisplay`.
+std::optional<int> CheckBeforeWindows(const std::vector<std::string>& args,
+                                      agentphone::XDisplayConnection& xDisplay) {
   agentphone::StartOptions options;
   std::string error;
   if (agentphone::ParseStartOptions(args, &options, &error)) {
@@ -61,8 +62,10 @@ std::optional<int> CheckBeforeWindows(const std::vector<std::string>& args) {
       return 2;
     }
   }
-  if (const std::string missing =
-          agentphone::MissingDisplay(options.platform, WaylandPluginInstalled);
+  const agentphone::DisplayProbes probes{
+      WaylandPluginInstalled, agentphone::AcceptsConnection,
+      [&xDisplay](const std::string& display) { return xDisplay.Open(display); }};
+  if (const std::string missing = agentphone::MissingDisplay(options.platform, probes);
       !missing.empty()) {
     std::fprintf(stderr, "agentphone: %s\n", missing.c_str());
     return 2;
@@ -70,9 +73,11 @@ std::optional<int> CheckBeforeWindows(const std::vector<std::string>& args) {
   return std::nullopt;
 }
 
-// The program's exit status; everything made here is gone when it returns.
-int RunDesk(int argc, char** argv) {
+// The program's exit status; everything made here is gone when it returns. The display check's
+// connection goes once the window system has its own.
+int RunDesk(int argc, char** argv, agentphone::XDisplayConnection& checked) {
   QApplication app(argc, argv);
+  checked.Close();
   agentphone::ui::UseProgramFont();
   // Without the translation the standard buttons keep their English texts.
   const std::unique_ptr<QTranslator> korean = agentphone::ui::UseQtKoreanTexts();
@@ -90,8 +95,11 @@ int RunDesk(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const std::optional<int> rc = CheckBeforeWindows({argv + 1, argv + argc})) return *rc;
-  const int status = RunDesk(argc, argv);
+  agentphone::XDisplayConnection checked;
+  if (const std::optional<int> rc = CheckBeforeWindows({argv + 1, argv + argc}, checked)) {
+    return *rc;
+  }
+  const int status = RunDesk(argc, argv, checked);
   // A database connection held by a server that does not answer was left running: the process
   // ends now, without the libraries' static destructors that its driver may still use.
   if (agentphone::db::ConnectionThread::AnyLeft()) {

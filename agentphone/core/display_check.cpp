@@ -1,6 +1,9 @@
 #include "agentphone/core/display_check.h"
 
 #include <dlfcn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <string_view>
 #include <system_error>
@@ -29,24 +32,63 @@ bool HoldsWaylandPlugin(const std::filesystem::path& folder) {
 
 }  // namespace
 
-bool CanConnectToXDisplay(const std::string& display) {
+bool XDisplayConnection::Open(const std::string& display) {
+  Close();
   // The X connection library the window system's X11 platform uses itself, loaded only here.
   void* xcb = ::dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
   if (xcb == nullptr) return true;
   using Connect = void* (*)(const char*, int*);
   using HasError = int (*)(void*);
-  using Disconnect = void (*)(void*);
   const auto connect = reinterpret_cast<Connect>(::dlsym(xcb, "xcb_connect"));
   const auto hasError = reinterpret_cast<HasError>(::dlsym(xcb, "xcb_connection_has_error"));
   const auto disconnect = reinterpret_cast<Disconnect>(::dlsym(xcb, "xcb_disconnect"));
-  bool connected = true;
-  if (connect != nullptr && hasError != nullptr && disconnect != nullptr) {
+  if (connect == nullptr || hasError == nullptr || disconnect == nullptr) {
+    ::dlclose(xcb);
+    return true;
+  }
+  // A connection that comes in while the server resets (its last client has just left) is
+  // dropped with the server's other clients; the next one waits for the reset to end.
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
     void* connection = connect(display.c_str(), nullptr);
-    connected = hasError(connection) == 0;
+    if (hasError(connection) == 0) {
+      library_ = xcb;
+      connection_ = connection;
+      disconnect_ = disconnect;
+      return true;
+    }
     disconnect(connection);  // a failed connection is freed the same way
   }
   ::dlclose(xcb);
-  return connected;
+  return false;
+}
+
+void XDisplayConnection::Close() {
+  if (library_ == nullptr) return;
+  disconnect_(connection_);
+  ::dlclose(library_);
+  library_ = nullptr;
+  connection_ = nullptr;
+  disconnect_ = nullptr;
+}
+
+bool AcceptsConnection(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.empty() || path.size() >= sizeof(address.sun_path)) return false;
+  path.copy(address.sun_path, path.size());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool accepted =
+      ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+  ::close(fd);
+  return accepted;
+}
+
+std::string WaylandSocketPath(const std::string& name, const EnvLookup& env) {
+  if (name.starts_with('/')) return name;
+  const std::optional<std::string> runtime = env("XDG_RUNTIME_DIR");
+  if (!runtime || runtime->empty()) return {};
+  return *runtime + "/" + name;
 }
 
 bool HasWaylandPlugin(const std::vector<std::filesystem::path>& pluginFolders,
@@ -72,8 +114,7 @@ bool HasWaylandPlugin(const std::vector<std::filesystem::path>& pluginFolders,
 }
 
 std::string MissingDisplay(const std::optional<std::string>& platformOption,
-                           const WaylandPluginProbe& waylandPlugin, const EnvLookup& env,
-                           const XDisplayProbe& probe) {
+                           const DisplayProbes& probes, const EnvLookup& env) {
   std::string platforms;
   if (platformOption && !platformOption->empty()) platforms = *platformOption;
   else if (auto v = env("QT_QPA_PLATFORM")) platforms = *v;
@@ -81,15 +122,26 @@ std::string MissingDisplay(const std::optional<std::string>& platformOption,
   if (platforms.empty()) {
     const std::optional<std::string> wayland = env("WAYLAND_DISPLAY");
     if (!wayland) {
-      if (display) return probe(*display) ? std::string() : NoServer(*display);
+      if (display) return probes.xServer(*display) ? std::string() : NoServer(*display);
       return std::string("no display: neither DISPLAY nor WAYLAND_DISPLAY is set ") + kWhatToDo;
     }
-    if (waylandPlugin()) return {};
-    // Without its plugin the default goes on to X11, as if WAYLAND_DISPLAY were not set.
-    if (display && probe(*display)) return {};
-    return "no display: WAYLAND_DISPLAY=" + *wayland +
-           " cannot be used as Qt's Wayland platform plugin (platforms/libqwayland*.so, package "
-           "qt6-wayland) is not installed, and " +
+    // Without its plugin, or without a compositor at its socket, the default goes on to X11, as
+    // if WAYLAND_DISPLAY were not set.
+    std::string waylandFault;
+    if (!probes.waylandPlugin()) {
+      waylandFault =
+          "cannot be used as Qt's Wayland platform plugin (platforms/libqwayland*.so, package "
+          "qt6-wayland) is not installed";
+    } else if (const std::string socket = WaylandSocketPath(*wayland, env); socket.empty()) {
+      waylandFault =
+          "names no Wayland compositor (XDG_RUNTIME_DIR, where its socket is, is not set)";
+    } else if (probes.compositor(socket)) {
+      return {};
+    } else {
+      waylandFault = "names no Wayland compositor that accepts a connection at " + socket;
+    }
+    if (display && probes.xServer(*display)) return {};
+    return "no display: WAYLAND_DISPLAY=" + *wayland + " " + waylandFault + ", and " +
            (display ? "DISPLAY=" + *display + " names no X server that accepts a connection"
                     : std::string("DISPLAY is not set")) +
            " " + kWhatToDo;
@@ -103,7 +155,7 @@ std::string MissingDisplay(const std::optional<std::string>& platformOption,
     name = name.substr(0, name.find(':'));
     if (!name.empty() && name != "xcb") return {};
   }
-  if (display) return probe(*display) ? std::string() : NoServer(*display);
+  if (display) return probes.xServer(*display) ? std::string() : NoServer(*display);
   return "no display: the platform " + platforms + " needs an X display and DISPLAY is not set " +
          kWhatToDo;
 }

@@ -1,5 +1,6 @@
 #include "agentphone/db/connection_thread.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <pthread.h>
@@ -126,6 +127,10 @@ void ConnectionThread::LogUnheardAtEnd() {
   // The thread is told too: what the write would still send on its own is not sent.
   if (unheard) running_->endTold = true;
   lock.unlock();
+  // Answers that came after the program's loop had its last turn were posted to it and would
+  // go unheard with this object: they are heard now. A job that finished before the lock above
+  // was taken has posted its answer; one still running posts none now that the end is told.
+  QCoreApplication::sendPostedEvents(answers_.get(), QEvent::MetaCall);
   if (!unheard) return;
   lists::SqlResult r;
   r.error = std::string(kProgramEndedText);

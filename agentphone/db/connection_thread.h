@@ -73,9 +73,11 @@ class ConnectionThread final : public lists::Database {
   lists::SqlResult Save(const lists::Statement& write, const lists::Statement& written) override;
   void SetWaitNotice(lists::WaitNotice notice) override { notice_ = std::move(notice); }
   void EndWaits() override;
-  // The program ends (the caller's thread, before the log goes): a save that its window gave up
-  // on and whose answer has not come goes to the log as not heard, as its answer never will,
-  // and nothing more of it is sent that the database has not been sent already.
+  // The program ends (the caller's thread, before the log goes): answers already come that the
+  // caller's loop has not run yet are heard (an answer logged, a posted statement's `done`); a
+  // save that its window gave up on and whose answer has not come goes to the log as not heard,
+  // as its answer never will, and nothing more of it is sent that the database has not been
+  // sent already.
   void LogUnheardAtEnd();
 
   // Where the answers that came after their wait are written (the caller's thread).

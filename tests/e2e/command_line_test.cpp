@@ -110,6 +110,12 @@ void Check(const char* program, const std::vector<CommandLine>& lines) {
 #ifndef CMDLINE_COM_HOST
 #define CMDLINE_COM_HOST ""
 #endif
+#ifndef CMDLINE_RUN_SH
+#define CMDLINE_RUN_SH ""
+#endif
+#ifndef CMDLINE_RUN_BUILD
+#define CMDLINE_RUN_BUILD ""
+#endif
 #ifndef CMDLINE_DEMO
 #define CMDLINE_DEMO ""
 #endif
@@ -141,6 +147,48 @@ TEST(CommandLine, AgentPhone) {
              "[SOFTPHONE]\r\nPORT=99999\r\n"},
             {{"--home", "{desk}"}, 2, "[CTIINFO] PORT", "[CTIINFO]\r\nPORT=x\r\n", {kOffscreen}},
         });
+}
+
+// The main job answers its command line and its variables before it makes or runs anything:
+// its build folder here is one that cannot be made.
+TEST(CommandLine, MainJob) {
+  const std::pair<std::string, std::string> kNoFolder{"VOMTEL_RUN_BUILD", "/dev/null/run"};
+  Check("/bin/bash",
+        {
+            {{CMDLINE_RUN_SH, "--help"}, 0, "usage: bash scripts/run.sh", "", {kNoFolder}},
+            {{CMDLINE_RUN_SH, "-h"}, 0, "VOMTEL_RUN_HEADLESS=1", "", {kNoFolder}},
+            {{CMDLINE_RUN_SH, "--bogus"}, 2, "--bogus", "", {kNoFolder}},
+            {{CMDLINE_RUN_SH}, 2, "VOMTEL_RUN_JOBS=abc", "",
+             {kNoFolder, {"VOMTEL_RUN_JOBS", "abc"}}},
+            {{CMDLINE_RUN_SH}, 2, "VOMTEL_RUN_JOBS=0", "", {kNoFolder, {"VOMTEL_RUN_JOBS", "0"}}},
+        });
+}
+
+// With a display that the softphone cannot open, the main job stops as soon as the softphone
+// has ended (its simulator would wait minutes for a login), says why and names what helps, and
+// leaves out the softphone's advice on QT_QPA_PLATFORM, which the job chooses itself.
+TEST(CommandLine, MainJobStopsOnceTheSoftphoneHasEnded) {
+  if (CMDLINE_AGENTPHONE[0] == '\0') GTEST_SKIP() << "the program is not built";
+  vomtel::test::TempDir dir;
+  ChildOptions o;
+  o.program = "/bin/bash";
+  o.args = {CMDLINE_RUN_SH};
+  o.unsetEnv = {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "VOMTEL_RUN_HEADLESS", "VOMTEL_RUN_JOBS"};
+  o.env = {{"DISPLAY", ":9999"},
+           {"VOMTEL_RUN_NO_BUILD", "1"},
+           {"VOMTEL_RUN_BUILD", CMDLINE_RUN_BUILD},
+           {"HOME", dir.Path()}};
+  o.outputFile = dir / "out.txt";
+  ChildProcess job(o);
+  ASSERT_TRUE(job.Started()) << job.Error();
+  const std::optional<int> status = job.WaitExit(kEndWithin);
+  const std::string out = vomtel::test::ReadFile(dir / "out.txt");
+  ASSERT_TRUE(status) << "still running after " << kEndWithin.count() << " ms\n" << out;
+  EXPECT_EQ(ChildProcess::Describe(*status), "exit 1") << out;
+  EXPECT_NE(out.find("DISPLAY=:9999 names no X server"), std::string::npos) << out;
+  EXPECT_NE(out.find("VOMTEL_RUN_HEADLESS=1"), std::string::npos) << out;
+  EXPECT_EQ(out.find("QT_QPA_PLATFORM=offscreen"), std::string::npos) << out;
+  EXPECT_NE(out.find("\nFAILED: the softphone ended"), std::string::npos) << out;
 }
 
 TEST(CommandLine, Ctisim) {

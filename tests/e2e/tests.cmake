@@ -70,8 +70,11 @@ endif()
 # The programs' command lines, each program run as a process; a program not built is skipped.
 if(TARGET desk_harness)
   add_unit_test(NAME test_e2e_command_line SOURCES ${CMAKE_CURRENT_LIST_DIR}/command_line_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/display_start_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/websim_stop_test.cpp
     LIBS desk_harness vomtel_test_support)
+  target_compile_definitions(test_e2e_command_line PRIVATE
+    CMDLINE_RUN_SH="${PROJECT_SOURCE_DIR}/scripts/run.sh" CMDLINE_RUN_BUILD="${PROJECT_BINARY_DIR}")
   foreach(pair agentphone:AGENTPHONE ctisim:CTISIM websim:WEBSIM vomcom-register:REGISTER
                vomtel_com_host:COM_HOST vomtel_demo:DEMO)
     string(REPLACE ":" ";" pair ${pair})

@@ -175,21 +175,36 @@ TEST(StartOptions, TheHelpNamesEveryOptionWithItsKeyRangeAndDefault) {
 
 TEST(StartOptions, AnX11PlatformWithoutADisplayIsMissingOne) {
   constexpr bool kNoPlugin = false;
+  // wayland-0 in the runtime folder has a compositor, wayland-9 none.
+  const std::pair<std::string, std::string> kRun{"XDG_RUNTIME_DIR", "/run/user/7"};
+  const std::pair<std::string, std::string> kLive{"WAYLAND_DISPLAY", "wayland-0"};
+  const std::pair<std::string, std::string> kDead{"WAYLAND_DISPLAY", "wayland-9"};
   const struct {
     std::map<std::string, std::string> env;
     std::optional<std::string> platformOption;
     bool missing;
     bool waylandPlugin = true;  // the window system's Wayland platform plugin is installed
+    const char* said = "";      // in the line that says what is missing
   } kCases[] = {
       {{}, std::nullopt, true},
       {{{"DISPLAY", ":0"}}, std::nullopt, false},
-      {{{"WAYLAND_DISPLAY", "wayland-0"}}, std::nullopt, false},
+      {{kLive, kRun}, std::nullopt, false},
+      {{{"WAYLAND_DISPLAY", "/run/user/7/wayland-0"}}, std::nullopt, false},
       // Without its plugin Wayland is not tried: the default falls back on X11.
-      {{{"WAYLAND_DISPLAY", "wayland-0"}}, std::nullopt, true, kNoPlugin},
-      {{{"DISPLAY", ":0"}, {"WAYLAND_DISPLAY", "wayland-0"}}, std::nullopt, false, kNoPlugin},
+      {{kLive, kRun}, std::nullopt, true, kNoPlugin, "WAYLAND_DISPLAY=wayland-0 cannot be used"},
+      {{{"DISPLAY", ":0"}, kLive, kRun}, std::nullopt, false, kNoPlugin},
+      // Nor where no compositor answers at its socket.
+      {{kDead, kRun}, std::nullopt, true, true,
+       "WAYLAND_DISPLAY=wayland-9 names no Wayland compositor that accepts a connection at "
+       "/run/user/7/wayland-9, and DISPLAY is not set"},
+      {{kLive}, std::nullopt, true, true, "XDG_RUNTIME_DIR, where its socket is, is not set"},
+      {{{"WAYLAND_DISPLAY", "/tmp/wayland-9"}}, std::nullopt, true, true, "at /tmp/wayland-9,"},
+      {{{"DISPLAY", ":0"}, kDead, kRun}, std::nullopt, false},
+      {{{"DISPLAY", ":99"}, kDead, kRun}, std::nullopt, true, true,
+       "wayland-9, and DISPLAY=:99 names no X server"},
       {{{"QT_QPA_PLATFORM", "wayland"}}, std::nullopt, false, kNoPlugin},
       {{{"QT_QPA_PLATFORM", "xcb"}}, std::nullopt, true},
-      {{{"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", "wayland-0"}}, std::nullopt, true},
+      {{{"QT_QPA_PLATFORM", "xcb"}, kLive, kRun}, std::nullopt, true},
       {{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":1"}}, std::nullopt, false},
       {{{"QT_QPA_PLATFORM", "offscreen"}}, std::nullopt, false},
       {{{"QT_QPA_PLATFORM", "vnc:size=800x600"}}, std::nullopt, false},
@@ -201,12 +216,11 @@ TEST(StartOptions, AnX11PlatformWithoutADisplayIsMissingOne) {
       {{{"DISPLAY", ":99"}}, std::nullopt, true},
       {{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":99"}}, std::nullopt, true},
       {{{"DISPLAY", ":99"}}, std::string("xcb"), true},
-      {{{"DISPLAY", ":99"}, {"WAYLAND_DISPLAY", "wayland-0"}}, std::nullopt, false},
-      {{{"DISPLAY", ":99"}, {"WAYLAND_DISPLAY", "wayland-0"}}, std::nullopt, true, kNoPlugin},
+      {{{"DISPLAY", ":99"}, kLive, kRun}, std::nullopt, false},
+      {{{"DISPLAY", ":99"}, kLive, kRun}, std::nullopt, true, kNoPlugin},
       {{{"QT_QPA_PLATFORM", "xcb;offscreen"}, {"DISPLAY", ":99"}}, std::nullopt, false},
       {{{"DISPLAY", ":99"}}, std::string("offscreen"), false},
   };
-  const XDisplayProbe servers = [](const std::string& display) { return display != ":99"; };
   for (const auto& c : kCases) {
     std::string shown = c.platformOption.value_or("-");
     for (const auto& [name, value] : c.env) shown += " " + name + "=" + value;
@@ -216,16 +230,18 @@ TEST(StartOptions, AnX11PlatformWithoutADisplayIsMissingOne) {
       if (it == c.env.end()) return std::nullopt;
       return it->second;
     };
-    const std::string missing = MissingDisplay(
-        c.platformOption, [&c] { return c.waylandPlugin; }, lookup, servers);
+    const DisplayProbes probes{
+        [&c] { return c.waylandPlugin; },
+        [](const std::string& socket) { return socket == "/run/user/7/wayland-0"; },
+        [](const std::string& display) { return display != ":99"; }};
+    const std::string missing = MissingDisplay(c.platformOption, probes, lookup);
     EXPECT_EQ(!missing.empty(), c.missing) << missing;
     EXPECT_EQ(missing.find('\n'), std::string::npos);
+    EXPECT_NE(missing.find(c.said), std::string::npos) << missing;
     if (c.env.contains("DISPLAY") && c.missing) {
       EXPECT_NE(missing.find("DISPLAY=:99 names no X server"), std::string::npos) << missing;
     }
     if (!c.waylandPlugin && c.missing) {
-      EXPECT_NE(missing.find("WAYLAND_DISPLAY=wayland-0 cannot be used"), std::string::npos)
-          << missing;
       EXPECT_NE(missing.find("Wayland platform plugin"), std::string::npos) << missing;
     }
   }

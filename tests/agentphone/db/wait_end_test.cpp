@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <thread>
 
@@ -169,6 +170,75 @@ TEST(WaitEnd, ASaveAnsweredAsTheProgramEndsIsLoggedOnceAsNotHeard) {
                                std::string(kProgramEndedText);
   EXPECT_EQ(phone.log, std::vector<std::string>{notHeard});
   EXPECT_TRUE(connectionLog.empty()) << connectionLog.front();
+  EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+}
+
+// The list closes while its save is held at the database (another session's write lock on the
+// file), which tells the agent that the answer goes to the log. The lock goes after the
+// program's loop has had its last turn, and the save is answered before the end logs what it
+// did not hear: that answer is logged then, once, and not lost with the connection.
+TEST(WaitEnd, ASaveAnsweredAfterTheLoopsLastTurnIsLoggedAtTheEnd) {
+  vomtel::test::TempDir folder;
+  const std::string text = "SQLITE=" + (folder / "lists.db");
+  SqlConnection admin("gap-admin", ParseConnectionSetting(text, {}));
+  SqlConnection holder("gap-holder", ParseConnectionSetting(text, {}));
+  std::string error;
+  ASSERT_TRUE(admin.Open(&error)) << error;
+  ASSERT_TRUE(holder.Open(&error)) << error;
+  ASSERT_NO_FATAL_FAILURE(testing::AddCallBackRequest(admin, "0", ""));
+  testing::RowLockHolder lock(
+      QStringLiteral("gap-holder"),
+      QStringLiteral("UPDATE Data_CallBack SET CallBack_Data03 = '1202' WHERE CallBack_Code = "
+                     "'CB0001'"));
+  auto connection = std::make_unique<ConnectionThread>(
+      "gap-save", ParseConnectionSetting(text + ";QUERY_TIMEOUT=2", {}));
+  std::vector<std::string> connectionLog;
+  connection->SetLog([&](std::string_view line) { connectionLog.emplace_back(line); });
+
+  FakeCallBackView view;
+  FakePhone phone;
+  FakeDialogs dialogs;
+  ManualClock clock{{2026, 3, 4, 10, 0, 0}};
+  CallBackList list(view, *connection, phone, dialogs, clock);
+  list.Form_Load();
+  ASSERT_EQ(view.grid.MaxRows(), 1);
+  list.spReal_Click(1, 1);
+  view.SetOutcome(2);
+  ASSERT_NO_FATAL_FAILURE(lock.Hold());
+  // The list's window closes as soon as it shows that it waits.
+  connection->SetWaitNotice([&](bool waiting) {
+    if (waiting) QTimer::singleShot(0, [&] { connection->EndWaits(); });
+  });
+  list.cmdCallBackSave_Click();
+  connection->SetWaitNotice({});
+  const std::string told = std::string(kLogSaveUnheard) + "CB0001 : " +
+                           std::string(kClosedWhileRunningText);
+  ASSERT_EQ(phone.log, std::vector<std::string>{told});
+
+  // The loop runs no more: the lock goes, and the save has been answered once a statement
+  // posted behind it has.
+  lock.Release();
+  ASSERT_TRUE(connection->Post(CurrentDateQuery(), true, {}));
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!connection->Post(CurrentDateQuery(), true, {})) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the save was not answered";
+    std::this_thread::sleep_for(1ms);
+  }
+  connection->LogUnheardAtEnd();
+  const std::string answered = std::string(kLateSaveAnswerLog) + std::string(kLateAnswerOk);
+  EXPECT_EQ(connectionLog, std::vector<std::string>{answered});
+  QCoreApplication::processEvents();
+  connection.reset();
+  EXPECT_EQ(connectionLog, std::vector<std::string>{answered});
+  const SqlResult row = admin.Query(
+      {"SELECT CallBack_Data01, CallBack_Data02 FROM Data_CallBack WHERE CallBack_Code = ?",
+       {"CB0001"}});
+  ASSERT_TRUE(row.ok) << row.error;
+  EXPECT_EQ(row.Text(0, "CallBack_Data01"), "1");
+  EXPECT_EQ(row.Text(0, "CallBack_Data02"), "통화중");
+  std::cout << "[ measured ] a save answered at the end; the log says:\n  " << told
+            << "\n  [CallBack DB] " << (connectionLog.empty() ? "(nothing)" : connectionLog[0])
+            << "\n";
   EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
 }
 
