@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "fifo_guard.h"
+#include "sample_control.h"
 #include "vomcom/com_ptr.h"
 #include "vomcom/dispatch_sink.h"
 
@@ -195,6 +197,56 @@ TEST_F(Creation, RefusesAFifoInTheModulesPlace) {
   EXPECT_EQ(said, "vomcom-register: cannot load " + std::filesystem::canonical(fifo).string() +
                       ": not a regular file\n");
   std::remove(fifo.c_str());
+}
+
+// A module whose DllGetClassObject answers S_OK without a factory: the host gets
+// CLASS_E_CLASSNOTAVAILABLE, the log names the module, and the host goes on creating. The
+// first try runs in a child, so that a host that goes through the null factory is reported
+// by its end (a signal) instead of ending the tests.
+TEST_F(Creation, AModuleThatHandsBackNoFactoryIsRefused) {
+  char clsid[39];
+  VcGuidToText(sample::kNoFactoryClsid, clsid);
+  const std::string module = SAMPLE_MODULE;
+  ASSERT_EQ(VcRegSetValue((std::string("CLSID\\") + clsid + "\\InprocServer32").c_str(), nullptr,
+                          module.c_str()),
+            S_OK);
+  ASSERT_EQ(VcRegSetValue("CLSID\\{9767D0AF-7F61-4AA7-99F6-348A55DAD1B5}\\InprocServer32",
+                          nullptr, module.c_str()),
+            S_OK);
+  const auto create = [](REFCLSID which, void** out) {
+    *out = reinterpret_cast<void*>(1);  // the runtime starts it at null
+    return CoCreateInstance(which, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, out);
+  };
+
+  std::string logged;
+  VcSetLogHook([](void* s, const char* line) { *static_cast<std::string*>(s) += line; }, &logged);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    void* out = nullptr;
+    const HRESULT hr = create(sample::kNoFactoryClsid, &out);
+    _exit(hr == CLASS_E_CLASSNOTAVAILABLE && out == nullptr ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the host ended on signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+
+  void* out = nullptr;
+  EXPECT_EQ(create(sample::kNoFactoryClsid, &out), CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(out, nullptr);
+  out = reinterpret_cast<void*>(1);
+  EXPECT_EQ(CoGetClassObject(sample::kNoFactoryClsid, CLSCTX_INPROC_SERVER, nullptr,
+                             IID_IClassFactory, &out),
+            CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(out, nullptr);
+  VcSetLogHook(nullptr, nullptr);
+  EXPECT_NE(logged.find(module + " gave no class object for " + clsid), std::string::npos)
+      << logged;
+
+  // The same module's working class is still created.
+  ComPtr<IDispatch> d;
+  EXPECT_EQ(create(kSample, d.PutVoid()), S_OK);
 }
 
 // A user's registry that cannot be read is not reported as a class or ProgID that is not
