@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "fifo_guard.h"
+#include "support/fifo_guard.h"
 #include "sample_control.h"
 #include "vomcom/com_ptr.h"
 #include "vomcom/dispatch_sink.h"
@@ -182,7 +182,7 @@ TEST_F(Creation, RefusesAFifoInTheModulesPlace) {
   std::string logged;
   VcSetLogHook([](void* s, const char* line) { *static_cast<std::string*>(s) += line; }, &logged);
   void* out = nullptr;
-  EXPECT_EQ(vomcom_test::CallUnblocked(fifo, [&] {
+  EXPECT_EQ(vomtel::test::CallUnblocked(fifo, [&] {
               return CoCreateInstance(kSample, nullptr, CLSCTX_ALL, IID_IUnknown, &out);
             }),
             CO_E_DLLNOTFOUND);
@@ -190,7 +190,7 @@ TEST_F(Creation, RefusesAFifoInTheModulesPlace) {
   EXPECT_EQ(logged, "cannot load " + fifo + ": not a regular file");
 
   int status = 0;
-  const std::string said = vomcom_test::CallUnblocked(fifo, [&] {
+  const std::string said = vomtel::test::CallUnblocked(fifo, [&] {
     return RunCommand(std::string(REGISTER_TOOL) + " " + fifo + " 2>&1", &status);
   });
   EXPECT_NE(status, 0);
