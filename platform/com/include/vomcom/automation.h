@@ -833,6 +833,16 @@ VOMCOM_API HRESULT VcRegEnumKey(const char* key, UINT index, char* out, size_t o
 VOMCOM_API HRESULT VcRegBegin(void);
 VOMCOM_API HRESULT VcRegCommit(void);
 VOMCOM_API HRESULT VcRegAbort(void);
+/* A read snapshot of the calling thread: from VcRegSnapshotBegin to VcRegSnapshotEnd the
+ * thread's look-ups (VcRegGetValue, VcRegKeyExists, VcRegEnumKey, creation) read the files once,
+ * at the first of them, and answer from what they read then, so that walking the keys of a
+ * large registry by index reads and parses each file once, not once per key. Other processes'
+ * and threads' changes meanwhile are not seen; the thread's own changes, and its VcRegBegin,
+ * VcRegCommit and VcRegAbort, make the next look-up read the files again. A look-up that fails
+ * to read them is tried again by the next. E_UNEXPECTED for a Begin while the thread has a
+ * snapshot, or an End while it has none. */
+VOMCOM_API HRESULT VcRegSnapshotBegin(void);
+VOMCOM_API HRESULT VcRegSnapshotEnd(void);
 /* The index-th file a look-up reads (0: the user's); S_FALSE past the last. */
 VOMCOM_API HRESULT VcRegLookupFile(UINT index, char* out, size_t outSize);
 /* The file that changes go to. */
