@@ -1,9 +1,12 @@
 #include "platform/fs/file_system.h"
 
-#include <cerrno>
-#include <climits>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <system_error>
 #include <vector>
 
 namespace vomtel {
@@ -38,6 +41,38 @@ bool CanReadWrite(const std::string& path) {
 bool MakeDirectory(const std::string& path) {
   if (::mkdir(path.c_str(), 0755) == 0) return true;
   return errno == EEXIST && IsDirectory(path);
+}
+
+FileRead ReadRegularFile(const std::string& path, std::string& content, std::string& why) {
+  content.clear();
+  // Not blocking: the open of a FIFO without a writer would wait for one.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return FileRead::kMissing;
+    why = std::generic_category().message(errno);
+    return FileRead::kRefused;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    why = "not a regular file";
+    ::close(fd);
+    return FileRead::kRefused;
+  }
+  char buffer[8192];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      why = std::generic_category().message(errno);
+      content.clear();
+      ::close(fd);
+      return FileRead::kRefused;
+    }
+    if (got == 0) break;
+    content.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return FileRead::kRead;
 }
 
 }  // namespace vomtel

@@ -24,6 +24,19 @@ bool IsDirectory(const std::string& path);
 // entries in it (search permission).
 bool CanReadWrite(const std::string& path);
 
+// What ReadRegularFile found at a path.
+enum class FileRead {
+  kRead,     // a regular file, read whole
+  kMissing,  // nothing there
+  kRefused,  // something that is not a regular file (a FIFO, a folder, a device), or a file
+             // that cannot be opened or read
+};
+
+// Reads the whole file at `path` into `content` (emptied first) without ever blocking on what
+// is there: a FIFO, a folder or a device is refused without being read. On kRefused `why` holds
+// the reason in words ("not a regular file", or the system's text of the error).
+FileRead ReadRegularFile(const std::string& path, std::string& content, std::string& why);
+
 // Creates one directory level (the parent must exist). True when the directory was made or
 // already existed as a directory; false otherwise.
 bool MakeDirectory(const std::string& path);

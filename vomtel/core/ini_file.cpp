@@ -1,8 +1,8 @@
 #include "vomtel/core/ini_file.h"
 
 #include <cstdint>
-#include <fstream>
 #include <limits>
+#include <sstream>
 
 #include "vomtel/core/trim.h"
 
@@ -11,7 +11,10 @@ namespace vomtel {
 CIniFile::CIniFile(const std::string& path) { Load(path); }
 
 void CIniFile::Load(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
+  std::string text;
+  refusal_.clear();
+  status_ = ReadRegularFile(path, text, refusal_);
+  std::istringstream file(text);
   std::string line;
   while (std::getline(file, line)) {
     // A file written with CRLF line ends reads the same as one with LF.

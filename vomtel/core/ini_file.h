@@ -6,11 +6,15 @@
 //  - a line without '=' ends the reading: neither it nor any later line is read;
 //  - otherwise key and value are the parts before and after the first '=', each trimmed of
 //    blanks, tabs, CR and LF; the first occurrence of a key wins. Keys are case-sensitive.
-// A file that cannot be opened gives an empty reader; nothing is reported.
+// A missing file gives an empty reader. What is not a regular file (a FIFO, whose open would
+// wait for a writer, a folder, a device) is not read either: the reader stays empty and
+// Status() and Refusal() say why.
 #pragma once
 
 #include <map>
 #include <string>
+
+#include "platform/fs/file_system.h"
 
 namespace vomtel {
 
@@ -18,8 +22,13 @@ class CIniFile {
  public:
   explicit CIniFile(const std::string& path);
 
-  // Adds the pairs of the file at `path` (keys already held keep their value).
+  // Adds the pairs of the file at `path` (keys already held keep their value). Never blocks on
+  // what it finds there.
   void Load(const std::string& path);
+
+  // What the last Load found, and on FileRead::kRefused the reason in words.
+  FileRead Status() const { return status_; }
+  const std::string& Refusal() const { return refusal_; }
 
   // The value of `key`, or an empty text when the key is missing.
   std::string GetString(const std::string& key) const;
@@ -31,6 +40,8 @@ class CIniFile {
 
  private:
   std::map<std::string, std::string> values_;
+  FileRead status_ = FileRead::kMissing;
+  std::string refusal_;
 };
 
 }  // namespace vomtel

@@ -41,9 +41,13 @@ int OrbaAdapter::OpenServer(int* gate) {
   proxy_.SetLogLevel(settings_.level);
   proxy_.SetLogFile(settings_.logPath, kLogFolderName);
   proxy_.SetLogUtf8(settings_.jpUtf);
-  const int result =
-      proxy_.Open(settings_.heartbeatPeriod, settings_.ioContextSec, settings_.ioContextUsec, gate);
+  int opened = 0;
+  const int result = proxy_.Open(settings_.heartbeatPeriod, settings_.ioContextSec,
+                                 settings_.ioContextUsec, &opened);
+  if (gate != nullptr) *gate = opened;
   Log("VOMTEL.dll version[" + FileVersionText() + "]\n", 0);
+  // Whoever reads the gate's log learns why it runs without the settings file it may expect.
+  for (const std::string& line : settings_.refusals) Log(line + "\n", opened);
   return result;
 }
 

@@ -47,7 +47,8 @@ class OrbaAdapter {
                 std::uint16_t headerWord);
   // Applies LEVEL, LOGPATH (folder "vomtellog") and JPUTF to the sessions being assembled,
   // opens them (CSessionProxy::Open with HEARTBEAT_PERIOD and IOCONTEXT_SEC/USEC), writes
-  // "VOMTEL.dll version[<version>]\n" for gate 0 and returns the open's result (1 or 3014).
+  // "VOMTEL.dll version[<version>]\n" for gate 0, then into the new gate's log the line of each
+  // settings file refused (Settings::refusals), and returns the open's result (1 or 3014).
   int OpenServer(int* gate);
 
   // Writes `text` at level 1 into the log of the gate's active session; nothing when the gate

@@ -1,7 +1,6 @@
 #include "vomtel/core/settings.h"
 
 #include <algorithm>
-#include <fstream>
 #include <utility>
 
 #include "platform/fs/file_system.h"
@@ -25,11 +24,15 @@ std::string InDirectory(const std::string& directory) {
   return WithSeparator(directory) + kSettingsFileName;
 }
 
-}  // namespace
+// The log line of a file at `path` that was refused.
+std::string RefusalLine(const std::string& path, const CIniFile& file) {
+  return std::string(kSettingsFileName) + " not read: " + path + ": " + file.Refusal();
+}
 
-Settings ReadSettings(const std::string& path) {
-  const CIniFile file(path);
+// The settings of a file read (or refused, giving the defaults), with the refusal noted.
+Settings FromFile(const CIniFile& file, const std::string& path) {
   Settings settings;
+  if (file.Status() == FileRead::kRefused) settings.refusals.push_back(RefusalLine(path, file));
   ReadInt(file, "IOCONTEXT_SEC", settings.ioContextSec);
   ReadInt(file, "IOCONTEXT_USEC", settings.ioContextUsec);
   ReadInt(file, "HEARTBEAT_PERIOD", settings.heartbeatPeriod);
@@ -48,10 +51,20 @@ Settings ReadSettings(const std::string& path) {
   return settings;
 }
 
+}  // namespace
+
+Settings ReadSettings(const std::string& path) { return FromFile(CIniFile(path), path); }
+
 Settings LoadSettings(const std::string& currentDirectory, const std::string& systemDirectory) {
   const std::string local = InDirectory(currentDirectory);
-  if (std::ifstream(local).is_open()) return ReadSettings(local);
-  return ReadSettings(InDirectory(systemDirectory));
+  const CIniFile file(local);
+  if (file.Status() == FileRead::kRead) return FromFile(file, local);
+  // What is in the current directory's place but cannot be read counts as no file there.
+  Settings settings = ReadSettings(InDirectory(systemDirectory));
+  if (file.Status() == FileRead::kRefused) {
+    settings.refusals.insert(settings.refusals.begin(), RefusalLine(local, file));
+  }
+  return settings;
 }
 
 Settings LoadSettings() { return LoadSettings(std::string(), SystemDirectory()); }

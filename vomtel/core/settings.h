@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace vomtel {
 
@@ -23,17 +24,21 @@ struct Settings {
   // EVENT_QUEUE_MAX: event frames kept per session until polled; past it the oldest go. 0
   // takes the default.
   int eventQueueMax = 100000;
+  // Why a vomtel.ini that the search found was not read (not a regular file, or a file that
+  // cannot be read), one log line each; every gate's log says it when the gate opens.
+  std::vector<std::string> refusals;
 };
 
-// vomtel.ini from the current directory if it can be opened there, else
-// SystemDirectory()/vomtel.ini; defaults when neither can be read.
+// vomtel.ini from the current directory if it is a regular file that can be read there, else
+// SystemDirectory()/vomtel.ini; defaults when neither can be read. Never blocks on what it
+// finds (a FIFO in the file's place is refused at once).
 Settings LoadSettings();
 
 // The same search with the two directories given (tests; an empty directory means the
 // current one).
 Settings LoadSettings(const std::string& currentDirectory, const std::string& systemDirectory);
 
-// The settings of the file at `path`; defaults when it cannot be read.
+// The settings of the file at `path`; defaults when it is missing or refused.
 Settings ReadSettings(const std::string& path);
 
 }  // namespace vomtel

@@ -100,7 +100,15 @@ extern "C" HRESULT CoGetClassObject(REFCLSID clsid, DWORD clsctx, void*, REFIID 
   if (!m) return hr;
   hr = m->getClassObject(clsid, iid, out);
   ReleaseBusy(m);
-  if (FAILED(hr)) *out = nullptr;
+  if (FAILED(hr)) {
+    *out = nullptr;
+  } else if (!*out) {
+    // A success without an object would send the caller through a null pointer.
+    char text[39];
+    VcGuidToText(clsid, text);
+    Log(path + " gave no class object for " + text);
+    hr = CLASS_E_CLASSNOTAVAILABLE;
+  }
   return hr;
 }
 

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -142,9 +143,12 @@ bool InBatchOnThisThread() {
   return g_batch.has_value() && g_batchThread == std::this_thread::get_id();
 }
 
+void ForgetSnapshot();
+
 // Runs a change inside the thread's batch, or alone in a session of its own.
 template <class F>
 HRESULT Change(F&& f) {
+  ForgetSnapshot();  // the thread's next look-up sees its change
   if (InBatchOnThisThread()) {
     HRESULT hr = f(g_batch->data);
     if (SUCCEEDED(hr)) g_batch->changed = true;
@@ -196,14 +200,48 @@ struct View {
       if (const RegistryFile::Key* k = f.Find(key)) return k;
     return nullptr;
   }
+  // The keys directly below key, the user's first, each name once. The list of the last key
+  // asked is kept, so that a walk by index over a snapshot builds it once.
+  const std::vector<std::string_view>& Below(const std::string& key) {
+    if (listed_ && listedKey_ == key) return below_;
+    below_.clear();
+    std::unordered_set<std::string> seen;
+    for (const RegistryFile& file : files) {
+      for (std::string_view name : file.Subkeys(key))
+        if (seen.insert(vomcom::detail::FoldCase(name)).second) below_.push_back(name);
+    }
+    listed_ = true;
+    listedKey_ = key;
+    return below_;
+  }
+
+ private:
+  bool listed_ = false;
+  std::string listedKey_;
+  std::vector<std::string_view> below_;  // names held by files
 };
+
+// The thread's read snapshot (VcRegSnapshotBegin): the view its look-ups answer from, read at
+// the first of them and read again after the thread changes the registry or opens or ends a
+// batch (ForgetSnapshot).
+struct Snapshot {
+  std::unique_ptr<View> view;
+};
+thread_local std::optional<Snapshot> t_snapshot;
+
+void ForgetSnapshot() {
+  if (t_snapshot) t_snapshot->view.reset();
+}
 
 template <class F>
 HRESULT Look(F&& f) {
-  View view;
-  HRESULT hr = view.Load();
+  if (t_snapshot && t_snapshot->view) return f(*t_snapshot->view);
+  auto view = std::make_unique<View>();
+  HRESULT hr = view->Load();
   if (FAILED(hr)) return hr;
-  return f(view);
+  if (!t_snapshot) return f(*view);
+  t_snapshot->view = std::move(view);
+  return f(*t_snapshot->view);
 }
 
 }  // namespace
@@ -251,13 +289,7 @@ extern "C" HRESULT VcRegEnumKey(const char* key, UINT index, char* out, size_t o
   std::string k = vomcom::detail::NormalizeKey(key);
   if (k.empty()) return E_INVALIDARG;
   return Look([&](View& view) -> HRESULT {
-    // The keys directly below, the user's first, each name once.
-    std::vector<std::string_view> names;
-    std::unordered_set<std::string> seen;
-    for (const RegistryFile& file : view.files) {
-      for (std::string_view name : file.Subkeys(k))
-        if (seen.insert(vomcom::detail::FoldCase(name)).second) names.push_back(name);
-    }
+    const std::vector<std::string_view>& names = view.Below(k);
     if (index >= names.size()) return S_FALSE;
     const std::string_view name = names[index];
     size_t n = name.size() < outSize - 1 ? name.size() : outSize - 1;
@@ -281,6 +313,7 @@ extern "C" HRESULT VcRegDeleteTree(const char* key) {
 
 extern "C" HRESULT VcRegBegin(void) {
   if (InBatchOnThisThread()) return E_UNEXPECTED;
+  ForgetSnapshot();
   g_writer.lock();
   Session s;
   HRESULT hr = s.Open();
@@ -302,6 +335,7 @@ static HRESULT EndBatch(bool commit) {
     s.swap(g_batch);
     g_batchThread = {};
   }
+  ForgetSnapshot();
   HRESULT hr = S_OK;
   if (commit)
     hr = s->Commit();
@@ -309,6 +343,18 @@ static HRESULT EndBatch(bool commit) {
     s->Close();
   g_writer.unlock();
   return hr;
+}
+
+extern "C" HRESULT VcRegSnapshotBegin(void) {
+  if (t_snapshot) return E_UNEXPECTED;
+  t_snapshot.emplace();
+  return S_OK;
+}
+
+extern "C" HRESULT VcRegSnapshotEnd(void) {
+  if (!t_snapshot) return E_UNEXPECTED;
+  t_snapshot.reset();
+  return S_OK;
 }
 
 extern "C" HRESULT VcRegCommit(void) { return EndBatch(true); }

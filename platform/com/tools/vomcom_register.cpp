@@ -90,16 +90,48 @@ void PrintType(IVcTypeInfo* t) {
   }
 }
 
+// The registry's files read once for the walks below, not once per key (when the thread has
+// a snapshot already, that one serves).
+class ReadOnce {
+ public:
+  ReadOnce() : own_(VcRegSnapshotBegin() == S_OK) {}
+  ~ReadOnce() {
+    if (own_) VcRegSnapshotEnd();
+  }
+  ReadOnce(const ReadOnce&) = delete;
+  ReadOnce& operator=(const ReadOnce&) = delete;
+
+ private:
+  bool own_;
+};
+
+// The index-th key below key, however long its name; false past the last one (or when the
+// registry cannot be read).
+bool KeyBelow(const std::string& key, UINT index, std::string* name) {
+  std::vector<char> buffer(128);
+  for (;;) {
+    const HRESULT hr = VcRegEnumKey(key.c_str(), index, buffer.data(), buffer.size());
+    if (hr == S_OK) {
+      name->assign(buffer.data());
+      return true;
+    }
+    if (hr != VC_E_MOREDATA) return false;
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
 // The LIBID whose registered module is path, from TypeLib\{libid}\<version>\0\linux64.
 bool FindLibid(const std::string& path, GUID* libid) {
-  char name[128], version[64], file[PATH_MAX];
-  for (UINT i = 0; VcRegEnumKey("TypeLib", i, name, sizeof name) == S_OK; ++i) {
-    std::string lib = std::string("TypeLib\\") + name;
-    for (UINT j = 0; VcRegEnumKey(lib.c_str(), j, version, sizeof version) == S_OK; ++j) {
+  const ReadOnce once;
+  std::string name, version;
+  char file[PATH_MAX];
+  for (UINT i = 0; KeyBelow("TypeLib", i, &name); ++i) {
+    std::string lib = "TypeLib\\" + name;
+    for (UINT j = 0; KeyBelow(lib, j, &version); ++j) {
       std::string key = lib + "\\" + version + "\\0\\linux64";
       if (VcRegGetValue(key.c_str(), nullptr, file, sizeof file) != S_OK) continue;
       char real[PATH_MAX];
-      if (realpath(file, real) && path == real && VcGuidFromText(name, libid) == S_OK)
+      if (realpath(file, real) && path == real && VcGuidFromText(name.c_str(), libid) == S_OK)
         return true;
     }
   }
@@ -109,9 +141,10 @@ bool FindLibid(const std::string& path, GUID* libid) {
 // Whether the registry as look-ups read it names the module at path: a class whose
 // InprocServer32 is its file, or a type library whose file it is.
 bool Registers(const std::string& path) {
-  char name[128];
-  for (UINT i = 0; VcRegEnumKey("CLSID", i, name, sizeof name) == S_OK; ++i) {
-    const std::string key = std::string("CLSID\\") + name + "\\InprocServer32";
+  const ReadOnce once;
+  std::string name;
+  for (UINT i = 0; KeyBelow("CLSID", i, &name); ++i) {
+    const std::string key = "CLSID\\" + name + "\\InprocServer32";
     char value[PATH_MAX], real[PATH_MAX];
     if (VcRegGetValue(key.c_str(), nullptr, value, sizeof value) != S_OK) continue;
     if (path == (realpath(value, real) ? real : value)) return true;

@@ -1,7 +1,9 @@
 // Creation through the registry and a module loaded on demand; the register tool.
 #include <gtest/gtest.h>
 #include <dlfcn.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -10,8 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
-#include "fifo_guard.h"
+#include "support/fifo_guard.h"
+#include "sample_control.h"
 #include "vomcom/com_ptr.h"
 #include "vomcom/dispatch_sink.h"
 
@@ -109,36 +113,53 @@ TEST_F(Creation, RegistersCreatesByClsidAndProgIdAndUnloads) {
             REGDB_E_CLASSNOTREG);
 }
 
+// The section of one key with its default value, as a registry file holds it.
+std::string Section(const std::string& key, const std::string& value) {
+  return "[HKEY_CLASSES_ROOT\\" + key + "]\r\n@=\"" + value + "\"\r\n";
+}
+
+const char kSampleClass[] = "CLSID\\{9767D0AF-7F61-4AA7-99F6-348A55DAD1B5}\\InprocServer32";
+const char kSampleLibrary[] = "TypeLib\\{7B663575-0000-4E04-8622-0393B581C569}";
+
 // A user's unregistration changes only the user's file. The tool says that the module is still
 // registered, naming a machine-wide file, when that file registers it (a class there, or the
-// type library, names the module's file); a machine-wide file that does not is not named, even
-// when a class left in the user's own file still names the module.
+// type library, names the module's file), also behind keys whose names are long; a
+// machine-wide file that does not is not named, even when a class left in the user's own file
+// still names the module.
 TEST_F(Creation, AnUnregistrationNamesTheMachineWideFileOnlyWhenItStillRegistersTheModule) {
   const std::string module = std::filesystem::canonical(SAMPLE_MODULE).string();
   const std::string machine = path_ + ".machine";
   const std::string tool =
       "VOMTEL_SYSTEM_REGISTRY='" + machine + "' " + std::string(REGISTER_TOOL) + " ";
-  const std::string sampleClass =
-      "CLSID\\{9767D0AF-7F61-4AA7-99F6-348A55DAD1B5}\\InprocServer32";
+  const std::string sampleLibrary = std::string(kSampleLibrary) + "\\1.0\\0\\linux64";
+  const std::string longName(300, 'A');
   const struct {
     const char* name;
-    std::string machineKey;    // the machine-wide file's one key, its default value:
+    std::string before;        // a key of another module that comes first, or none
+    std::string machineKey;    // then the key, its default value:
     std::string machineValue;  // a module's file
     bool strayClass;           // the user's file keeps a class of the module it does not remove
     bool named;
   } cases[] = {
-      {"its class", sampleClass, module, false, true},
-      {"its type library alone",
-       "TypeLib\\{7B663575-0000-4E04-8622-0393B581C569}\\1.0\\0\\linux64", module, false, true},
-      {"another module's class", sampleClass, "/opt/other/sample_module.so", false, false},
-      {"another module's class, the user's file still naming the module", sampleClass,
+      {"its class", "", kSampleClass, module, false, true},
+      {"its type library alone", "", sampleLibrary, module, false, true},
+      {"its class behind a long class key", "CLSID\\{" + longName + "}\\InprocServer32",
+       kSampleClass, module, false, true},
+      {"its type library behind a long library key",
+       "TypeLib\\{" + longName + "}\\1.0\\0\\linux64", sampleLibrary, module, false, true},
+      {"its type library behind a long version key",
+       std::string(kSampleLibrary) + "\\" + longName + "\\0\\linux64", sampleLibrary, module,
+       false, true},
+      {"another module's class", "", kSampleClass, "/opt/other/sample_module.so", false, false},
+      {"another module's class, the user's file still naming the module", "", kSampleClass,
        "/opt/other/sample_module.so", true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::ofstream(machine, std::ios::binary) << "REGEDIT4\r\n\r\n[HKEY_CLASSES_ROOT\\"
-                                             << c.machineKey << "]\r\n@=\"" << c.machineValue
-                                             << "\"\r\n";
+    std::ofstream(machine, std::ios::binary)
+        << "REGEDIT4\r\n\r\n"
+        << (c.before.empty() ? "" : Section(c.before, "/opt/other/sample_module.so"))
+        << Section(c.machineKey, c.machineValue);
     int status = 0;
     std::string out = RunCommand(tool + SAMPLE_MODULE, &status);
     ASSERT_EQ(status, 0) << out;
@@ -154,6 +175,79 @@ TEST_F(Creation, AnUnregistrationNamesTheMachineWideFileOnlyWhenItStillRegisters
     std::remove(machine.c_str());
     std::remove(path_.c_str());
   }
+}
+
+// Counts the opens of one file, as the kernel reports them, from its making on.
+class OpenCounter {
+ public:
+  explicit OpenCounter(const std::string& path)
+      : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    // Each open is followed by its close, so no two events in a row are alike (the kernel
+    // merges those).
+    if (fd_ >= 0) watching_ = inotify_add_watch(fd_, path.c_str(), IN_OPEN | IN_CLOSE) >= 0;
+  }
+  ~OpenCounter() {
+    if (fd_ >= 0) close(fd_);
+  }
+  OpenCounter(const OpenCounter&) = delete;
+  OpenCounter& operator=(const OpenCounter&) = delete;
+
+  bool Watching() const { return watching_; }
+  // The opens reported since the last call.
+  int Opens() {
+    int opens = 0;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (ssize_t got; (got = read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->mask & IN_OPEN) ++opens;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return opens;
+  }
+
+ private:
+  int fd_;
+  bool watching_ = false;
+};
+
+// The check after an unregistration reads a machine-wide file a fixed number of times, however
+// many classes the file holds, not once or twice per class: the time it takes grows with the
+// file, not with its square.
+TEST_F(Creation, AnUnregistrationReadsTheMachineWideFileAFixedNumberOfTimes) {
+  const std::string module = std::filesystem::canonical(SAMPLE_MODULE).string();
+  const std::string machine = path_ + ".machine";
+  const std::string tool =
+      "VOMTEL_SYSTEM_REGISTRY='" + machine + "' " + std::string(REGISTER_TOOL) + " ";
+  std::vector<int> opens;
+  for (const int classes : {20, 400}) {
+    SCOPED_TRACE(classes);
+    std::ofstream file(machine, std::ios::binary);
+    file << "REGEDIT4\r\n\r\n";
+    for (int i = 0; i < classes; ++i) {
+      char clsid[64];
+      std::snprintf(clsid, sizeof clsid, "CLSID\\{5D1C0000-0000-4000-8000-%012d}", i);
+      file << Section(std::string(clsid) + "\\InprocServer32", "/opt/other/module.so");
+    }
+    file << Section(kSampleClass, module);  // last: the walk goes through every class
+    file.close();
+    int status = 0;
+    std::string out = RunCommand(tool + SAMPLE_MODULE, &status);
+    ASSERT_EQ(status, 0) << out;
+
+    OpenCounter counter(machine);
+    ASSERT_TRUE(counter.Watching());
+    out = RunCommand(tool + "--unregister " + SAMPLE_MODULE, &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("still registered in " + machine), std::string::npos) << out;
+    opens.push_back(counter.Opens());
+    std::remove(machine.c_str());
+    std::remove(path_.c_str());
+  }
+  ASSERT_EQ(opens.size(), 2u);
+  EXPECT_EQ(opens[0], opens[1]) << "20 classes: " << opens[0] << " reads, 400: " << opens[1];
+  EXPECT_LE(opens[1], 2);
 }
 
 TEST_F(Creation, ReportsAModuleThatCannotBeLoaded) {
@@ -180,7 +274,7 @@ TEST_F(Creation, RefusesAFifoInTheModulesPlace) {
   std::string logged;
   VcSetLogHook([](void* s, const char* line) { *static_cast<std::string*>(s) += line; }, &logged);
   void* out = nullptr;
-  EXPECT_EQ(vomcom_test::CallUnblocked(fifo, [&] {
+  EXPECT_EQ(vomtel::test::CallUnblocked(fifo, [&] {
               return CoCreateInstance(kSample, nullptr, CLSCTX_ALL, IID_IUnknown, &out);
             }),
             CO_E_DLLNOTFOUND);
@@ -188,13 +282,63 @@ TEST_F(Creation, RefusesAFifoInTheModulesPlace) {
   EXPECT_EQ(logged, "cannot load " + fifo + ": not a regular file");
 
   int status = 0;
-  const std::string said = vomcom_test::CallUnblocked(fifo, [&] {
+  const std::string said = vomtel::test::CallUnblocked(fifo, [&] {
     return RunCommand(std::string(REGISTER_TOOL) + " " + fifo + " 2>&1", &status);
   });
   EXPECT_NE(status, 0);
   EXPECT_EQ(said, "vomcom-register: cannot load " + std::filesystem::canonical(fifo).string() +
                       ": not a regular file\n");
   std::remove(fifo.c_str());
+}
+
+// A module whose DllGetClassObject answers S_OK without a factory: the host gets
+// CLASS_E_CLASSNOTAVAILABLE, the log names the module, and the host goes on creating. The
+// first try runs in a child, so that a host that goes through the null factory is reported
+// by its end (a signal) instead of ending the tests.
+TEST_F(Creation, AModuleThatHandsBackNoFactoryIsRefused) {
+  char clsid[39];
+  VcGuidToText(sample::kNoFactoryClsid, clsid);
+  const std::string module = SAMPLE_MODULE;
+  ASSERT_EQ(VcRegSetValue((std::string("CLSID\\") + clsid + "\\InprocServer32").c_str(), nullptr,
+                          module.c_str()),
+            S_OK);
+  ASSERT_EQ(VcRegSetValue("CLSID\\{9767D0AF-7F61-4AA7-99F6-348A55DAD1B5}\\InprocServer32",
+                          nullptr, module.c_str()),
+            S_OK);
+  const auto create = [](REFCLSID which, void** out) {
+    *out = reinterpret_cast<void*>(1);  // the runtime starts it at null
+    return CoCreateInstance(which, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, out);
+  };
+
+  std::string logged;
+  VcSetLogHook([](void* s, const char* line) { *static_cast<std::string*>(s) += line; }, &logged);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    void* out = nullptr;
+    const HRESULT hr = create(sample::kNoFactoryClsid, &out);
+    _exit(hr == CLASS_E_CLASSNOTAVAILABLE && out == nullptr ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the host ended on signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+
+  void* out = nullptr;
+  EXPECT_EQ(create(sample::kNoFactoryClsid, &out), CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(out, nullptr);
+  out = reinterpret_cast<void*>(1);
+  EXPECT_EQ(CoGetClassObject(sample::kNoFactoryClsid, CLSCTX_INPROC_SERVER, nullptr,
+                             IID_IClassFactory, &out),
+            CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(out, nullptr);
+  VcSetLogHook(nullptr, nullptr);
+  EXPECT_NE(logged.find(module + " gave no class object for " + clsid), std::string::npos)
+      << logged;
+
+  // The same module's working class is still created.
+  ComPtr<IDispatch> d;
+  EXPECT_EQ(create(kSample, d.PutVoid()), S_OK);
 }
 
 // A user's registry that cannot be read is not reported as a class or ProgID that is not

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "fifo_guard.h"
 #include "registry_fixture.h"
+#include "support/fifo_guard.h"
 #include "vomcom/automation.h"
 
 namespace {
@@ -229,7 +229,7 @@ TEST_F(Registry, ALookUpRefusesWhatIsNoRegularFile) {
     VcSetLogHook([](void* to, const char* line) {
       static_cast<std::vector<std::string>*>(to)->push_back(line);
     }, &logged);
-    const HRESULT hr = vomcom_test::CallUnblocked(path_, [] { return VcRegKeyExists("Scratch"); });
+    const HRESULT hr = vomtel::test::CallUnblocked(path_, [] { return VcRegKeyExists("Scratch"); });
     VcSetLogHook(nullptr, nullptr);
     EXPECT_EQ(hr, E_ACCESSDENIED);
     ASSERT_EQ(logged.size(), 1u);

@@ -18,6 +18,10 @@ inline constexpr IID kEventsIid = {0x89D8C1D6, 0xDF90, 0x45C7,
                                    {0xBA, 0xCF, 0x5F, 0xED, 0xE4, 0x55, 0x1A, 0x7D}};
 inline constexpr CLSID kPage = {0xCA953A99, 0x6A9D, 0x43F0,
                                 {0xBE, 0xDB, 0xD5, 0xEC, 0x25, 0x65, 0x7A, 0xF7}};
+// {F2AE20E0-6F0A-4349-AA9D-2E95A245F945}: a class for which the sample module's
+// DllGetClassObject answers S_OK and hands back nothing, as a faulty module may.
+inline constexpr CLSID kNoFactoryClsid = {0xF2AE20E0, 0x6F0A, 0x4349,
+                                          {0xAA, 0x9D, 0x2E, 0x95, 0xA2, 0x45, 0xF9, 0x45}};
 
 class Control : public vomcom::ControlBase<Control> {
  public:

@@ -33,6 +33,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFC
   *out = nullptr;
   if (IsEqualCLSID(clsid, sample::kClsid))
     return vomcom::ClassFactory<sample::Control>::GetClassObject(iid, out);
+  if (IsEqualCLSID(clsid, sample::kNoFactoryClsid)) return S_OK;
   if (IsEqualGUID(clsid, kLibid) && IsEqualIID(iid, IID_IVcTypeLib)) {
     static const VcImplType impl[] = {{sample::kDispIid, VC_IMPLTYPE_DEFAULT},
                                       {sample::kEventsIid,

@@ -17,7 +17,7 @@ add_unit_test(NAME test_vomcom_controls
 add_unit_test(NAME test_vomcom_modules
   SOURCES ${com_test_dir}/registry_test.cpp ${com_test_dir}/registry_rewrite_test.cpp
           ${com_test_dir}/machine_registry_test.cpp
-          ${com_test_dir}/creation_test.cpp
+          ${com_test_dir}/creation_test.cpp ${com_test_dir}/registry_snapshot_test.cpp
   LIBS vomcom_cxx)
 add_dependencies(test_vomcom_modules vomcom_sample_module vomcom-register)
 target_compile_definitions(test_vomcom_modules PRIVATE

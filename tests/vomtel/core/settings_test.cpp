@@ -1,10 +1,14 @@
 #include "vomtel/core/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <ostream>
+#include <string>
 #include <tuple>
+#include <vector>
 
+#include "support/fifo_guard.h"
 #include "support/temp_dir.h"
 
 namespace vomtel {
@@ -93,6 +97,47 @@ TEST(Settings, ReadsTheFileCases) {
 TEST(Settings, MissingFileGivesTheDefaults) {
   test::TempDir dir;
   EXPECT_EQ(ReadSettings(dir / "vomtel.ini"), Settings{});
+}
+
+// What is in the file's place but is not a regular file is not read, and never blocks the
+// reading (a FIFO's open would wait for a writer): the defaults, or the system directory's
+// file when it is the current directory's place that is refused, and the reason for the logs.
+TEST(Settings, RefusesWhatIsNotARegularFile) {
+  struct Case {
+    const char* what;
+    int (*make)(const char* path);
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const char* path) { return mkfifo(path, 0644); }},
+      {"a folder", [](const char* path) { return mkdir(path, 0755); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir current;
+    test::TempDir system;
+    system.WriteFile("vomtel.ini", "LEVEL=5\n");
+    const std::string path = current / "vomtel.ini";
+    ASSERT_EQ(c.make(path.c_str()), 0);
+    const std::vector<std::string> refused = {"vomtel.ini not read: " + path +
+                                              ": not a regular file"};
+
+    const Settings read = test::CallUnblocked(path, [&] { return ReadSettings(path); });
+    EXPECT_EQ(read, Settings{});
+    EXPECT_EQ(read.refusals, refused);
+
+    const Settings loaded =
+        test::CallUnblocked(path, [&] { return LoadSettings(current.Path(), system.Path()); });
+    EXPECT_EQ(loaded.level, 5);
+    EXPECT_EQ(loaded.refusals, refused);
+  }
+}
+
+TEST(Settings, AFileReadOrMissingLeavesNoRefusal) {
+  test::TempDir current;
+  test::TempDir system;
+  EXPECT_TRUE(LoadSettings(current.Path(), system.Path()).refusals.empty());
+  current.WriteFile("vomtel.ini", "LEVEL=4\n");
+  EXPECT_TRUE(LoadSettings(current.Path(), system.Path()).refusals.empty());
 }
 
 // The file of the current directory wins over the one of the system directory; the system

@@ -776,7 +776,9 @@ VOMCOM_API HRESULT VcGuidFromText(const char* text, GUID* out); /* braces option
  * loaded once and kept while its DllCanUnloadNow says S_FALSE; a module path that is not a
  * regular file gives CO_E_DLLNOTFOUND. An unknown class gives REGDB_E_CLASSNOTREG (an unknown
  * ProgID CO_E_CLASSSTRING); a user's registry that cannot be read gives the look-up's error
- * (see the registry below), not these. */
+ * (see the registry below), not these. A module whose DllGetClassObject answers success without
+ * an object gives CLASS_E_CLASSNOTAVAILABLE (the log names the module and the class). Both
+ * functions set *out to NULL before anything else and leave it NULL whenever they fail. */
 VOMCOM_API HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD clsctx, REFIID iid,
                                     void** out);
 VOMCOM_API HRESULT CoGetClassObject(REFCLSID clsid, DWORD clsctx, void* reserved, REFIID iid,
@@ -831,6 +833,16 @@ VOMCOM_API HRESULT VcRegEnumKey(const char* key, UINT index, char* out, size_t o
 VOMCOM_API HRESULT VcRegBegin(void);
 VOMCOM_API HRESULT VcRegCommit(void);
 VOMCOM_API HRESULT VcRegAbort(void);
+/* A read snapshot of the calling thread: from VcRegSnapshotBegin to VcRegSnapshotEnd the
+ * thread's look-ups (VcRegGetValue, VcRegKeyExists, VcRegEnumKey, creation) read the files once,
+ * at the first of them, and answer from what they read then, so that walking the keys of a
+ * large registry by index reads and parses each file once, not once per key. Other processes'
+ * and threads' changes meanwhile are not seen; the thread's own changes, and its VcRegBegin,
+ * VcRegCommit and VcRegAbort, make the next look-up read the files again. A look-up that fails
+ * to read them is tried again by the next. E_UNEXPECTED for a Begin while the thread has a
+ * snapshot, or an End while it has none. */
+VOMCOM_API HRESULT VcRegSnapshotBegin(void);
+VOMCOM_API HRESULT VcRegSnapshotEnd(void);
 /* The index-th file a look-up reads (0: the user's); S_FALSE past the last. */
 VOMCOM_API HRESULT VcRegLookupFile(UINT index, char* out, size_t outSize);
 /* The file that changes go to. */

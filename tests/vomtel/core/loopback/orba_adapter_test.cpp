@@ -128,6 +128,29 @@ TEST(OrbaAdapter, OpenServerWritesTheVersionLineForGateZero) {
   adapter.Proxy().CloseAll();
 }
 
+// Why a settings file was not read goes into the log of each gate as it opens, a line each.
+TEST(OrbaAdapter, OpenServerWritesWhyTheSettingsFileWasNotRead) {
+  TempDir dir;
+  Settings settings;
+  settings.logPath = dir.Path();
+  settings.level = 1;
+  settings.refusals = {"vomtel.ini not read: ./vomtel.ini: not a regular file"};
+  OrbaAdapter adapter(settings, ShortTimings());
+  ctisim::SimServer first(SimAt("127.0.0.1"));
+  ctisim::SimServer second(SimAt("127.0.0.2"));
+  const std::string folder = dir / kLogFolderName;
+  const std::string line = settings.refusals.front() + "\n";
+
+  int gate = -1;
+  adapter.AddServer("127.0.0.1", first.Port(), 0, 1, "3001", "app", 0, 0);
+  ASSERT_EQ(adapter.OpenServer(&gate), kOk);
+  adapter.AddServer("127.0.0.2", second.Port(), 0, 1, "3002", "app", 0, 0);
+  ASSERT_EQ(adapter.OpenServer(nullptr), kOk);  // the gate is opened all the same
+  EXPECT_EQ(CountOf(LogOf(folder, "127.0.0.1"), line), 1u);
+  EXPECT_EQ(CountOf(LogOf(folder, "127.0.0.2"), line), 1u);
+  adapter.Proxy().CloseAll();
+}
+
 TEST(OrbaAdapter, LogEnabledFollowsTheThresholdOfTheGatesSession) {
   for (int level = 0; level <= 2; ++level) {
     SCOPED_TRACE(level);

@@ -659,7 +659,10 @@ VOMTEL_AT(EventData, reserved4312, 4312);
  * *gate not written: a null device (3009); a port outside 1..65535 (VOMTEL_BAD_PORT, 3026).
  * protocol and reserved are not read.
  * The gate's logs take vomtel.ini's LEVEL, LOGPATH and JPUTF, read once when the library is
- * first used; the log setters below do not change them. */
+ * first used; the log setters below do not change them. vomtel.ini is read from the current
+ * directory, else from the system's; what is in its place there but is not a regular file that
+ * can be read (a FIFO, a folder) is passed over at once, never waited on, and each gate's log
+ * says why when the gate opens. */
 VOMTEL_API int VOMTEL_CALL vomtelOpenServer(int* gate, int invoke, const DeviceRecord* device,
                                             const char* serverName, int port,
                                             const char* protocol, const char* application,
