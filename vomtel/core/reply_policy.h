@@ -7,8 +7,8 @@
 // - a server answers a request that awaits a reply with one reply (or one answer of several
 //   frames), and the requests of one session in the order it got them; it does not answer the
 //   requests sent without a reply.
-// A server that echoes every number may also send a reply twice, or a reply nobody asked for:
-// those are not taken either (below).
+// A server that echoes the numbers may also send a late reply twice, or reply to a request sent
+// without a reply: those are not taken either (rule 2).
 //
 // How it holds. One exchange runs at a time per session (its exchange lock). A request that
 // gives up on its reply (its wait ran out, or its send ran out after part of it went out, or it
