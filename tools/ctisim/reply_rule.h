@@ -19,6 +19,8 @@ struct SendShape {
   Millis delay{0};                  // before the first byte
   std::vector<std::size_t> chunks;  // write the bytes in pieces of these sizes, the rest last
   Millis chunk_gap{2};              // pause between two pieces
+  bool in_order = false;            // never before a batch queued earlier on the connection
+                                    // (a server that answers in order, however late)
 };
 
 // Where a reply's result and data stand.

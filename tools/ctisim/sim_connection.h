@@ -16,6 +16,7 @@ struct SimServer::Connection {
   FrameDecoder decoder;
   std::vector<Batch> waiting;
   std::optional<Batch> current;
+  std::chrono::steady_clock::time_point last_due{};  // the latest due time queued
   bool blocked = false;  // the last send would have blocked: wait for POLLOUT
   std::chrono::steady_clock::time_point next_read{};  // under a read pace: the next read's time
 };

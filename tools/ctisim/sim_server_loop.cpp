@@ -24,6 +24,8 @@ using Clock = std::chrono::steady_clock;
 void SimServer::QueueOn(Connection& conn, Bytes bytes, const SendShape& shape, bool close_after) {
   Batch batch;
   batch.due = Clock::now() + shape.delay;
+  if (shape.in_order && batch.due < conn.last_due) batch.due = conn.last_due;
+  conn.last_due = std::max(conn.last_due, batch.due);
   batch.seq = next_seq_++;
   batch.close_after = close_after;
   std::size_t at = 0;

@@ -11,34 +11,18 @@ std::uint16_t KindOf(std::uint8_t cls, std::uint8_t code) {
   return static_cast<std::uint16_t>(cls << 8 | code);
 }
 
+constexpr std::size_t kClassOffset = 3;
+constexpr std::size_t kCodeOffset = 4;
+
+ReplyVerdict Late(bool own) { return own ? ReplyVerdict::kLateOwn : ReplyVerdict::kLateRequest; }
+
 }  // namespace
-
-GivenUpReplies::Echoes GivenUpReplies::EchoesOf(std::uint16_t kind) const {
-  for (const KindEchoes& k : echoes_) {
-    if (k.kind == kind) return k.echoes;
-  }
-  return Echoes::kUnknown;
-}
-
-void GivenUpReplies::Learn(std::uint16_t kind, Echoes echoes) {
-  for (KindEchoes& k : echoes_) {
-    if (k.kind == kind) {
-      k.echoes = echoes;
-      return;
-    }
-  }
-  try {
-    echoes_.push_back(KindEchoes{kind, echoes});
-  } catch (...) {
-    // Out of memory: the kind stays unknown, its marks looked at.
-  }
-}
 
 void GivenUpReplies::Numbers::Mark(std::uint16_t kind, std::uint16_t number) noexcept {
   try {
     if (kinds_.empty()) kinds_.resize(kCount);
   } catch (...) {
-    return;  // out of memory: this request's late reply will be taken as a reply
+    return;  // out of memory: a copy of this request's reply is not told by its number
   }
   kinds_[number] = kind;
   marked_.set(number);
@@ -52,89 +36,83 @@ void GivenUpReplies::Numbers::Unmark(std::uint16_t kind, std::uint16_t number) {
   if (Marked(kind, number)) marked_.reset(number);
 }
 
+bool GivenUpReplies::MayAnswer(const Stream& reply, std::uint8_t cls, std::uint8_t code,
+                               bool whole) {
+  return reply.At(kClassOffset) == cls && (whole || reply.At(kCodeOffset) == code);
+}
+
 void GivenUpReplies::GiveUp(std::uint8_t cls, std::uint8_t code, std::uint16_t number, bool own,
-                            bool whole) noexcept {
-  const std::uint16_t kind = KindOf(cls, code);
+                            GaveUp how, bool whole) noexcept {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!whole) {
-    (own ? own_ : requests_).Mark(kind, number);
+  if (!whole) (own ? own_ : requests_).Mark(KindOf(cls, code), number);
+  if (how == GaveUp::kUnanswered) return;
+  const bool answer = how == GaveUp::kAnswer;
+  const auto same = [&](const Owing& o) {
+    return o.cls == cls && o.code == code && o.number == number && o.own == own;
+  };
+  if (const auto at = std::find_if(owed_.begin(), owed_.end(), same); at != owed_.end()) {
+    at->answer = at->answer || answer;
     return;
   }
-  if (std::find(whole_.begin(), whole_.end(), kind) != whole_.end()) return;
   try {
-    whole_.push_back(kind);
+    owed_.push_back(Owing{cls, code, number, own, whole, answer});
   } catch (...) {
-    // Out of memory: this answer's late reply will be taken as a reply.
+    // Out of memory: the late reply is still dropped by its number where it echoes it.
   }
 }
 
 void GivenUpReplies::Forget(const AwaitedReply& request) {
+  if (request.kind != AwaitedReply::Kind::kNumbered) return;
   const std::uint16_t kind = KindOf(request.cls, request.code);
   std::lock_guard<std::mutex> lock(mutex_);
-  dropped_.clear();
-  if (request.kind == AwaitedReply::Kind::kWhole) {
-    std::erase(whole_, kind);
-    return;
-  }
   own_.Unmark(kind, request.number);
   requests_.Unmark(kind, request.number);
 }
 
-ReplyVerdict GivenUpReplies::Judge(const Stream& reply, const AwaitedReply& awaited,
-                                   bool outOfPlace) {
-  const std::uint8_t cls = reply.At(3);
-  const std::uint8_t code = reply.At(4);
-  const std::uint16_t kind = KindOf(cls, code);
-  const std::uint16_t number = ReplyNumber(reply);
-
-  std::lock_guard<std::mutex> lock(mutex_);
-  const Echoes echoes = EchoesOf(kind);
-  const bool byNumber = echoes != Echoes::kOther;
-  if (byNumber && own_.Marked(kind, number)) {
-    own_.Unmark(kind, number);
-    return ReplyVerdict::kLateOwn;
-  }
-  const bool lateByNumber = byNumber && requests_.Marked(kind, number);
-  const bool late =
-      lateByNumber || std::find(whole_.begin(), whole_.end(), kind) != whole_.end();
-  if (outOfPlace) return late ? ReplyVerdict::kLateRequest : ReplyVerdict::kOutOfPlace;
-  switch (awaited.kind) {
-    case AwaitedReply::Kind::kNumbered:
-      if (number == awaited.number) {
-        Learn(kind, Echoes::kOwn);
-        return ReplyVerdict::kTake;
-      }
-      if (!late) Learn(kind, Echoes::kOther);
-      break;
-    case AwaitedReply::Kind::kWhole:
-      // A reply of its own kind is its answer: the number cannot tell it from a late one.
-      if (cls == awaited.cls && code == awaited.code) return ReplyVerdict::kTake;
-      break;
-    case AwaitedReply::Kind::kAny:
-      break;
-  }
-  if (!late) return ReplyVerdict::kTake;
-  if (lateByNumber) {
-    try {
-      dropped_.push_back(Dropped{kind, number});
-    } catch (...) {
-      // Out of memory: the mark stays until its number is sent again.
-    }
-  }
-  return ReplyVerdict::kLateRequest;
+ReplyVerdict GivenUpReplies::AccountInOrder(const Stream& reply) {
+  const auto may = [&](const Owing& o) { return MayAnswer(reply, o.cls, o.code, o.whole); };
+  const auto at = std::find_if(owed_.begin(), owed_.end(), may);
+  if (at == owed_.end()) return ReplyVerdict::kTake;
+  const ReplyVerdict verdict = Late(at->own);
+  if (!at->answer) owed_.erase(at);
+  return verdict;
 }
 
-void GivenUpReplies::TimedOut() {
+ReplyVerdict GivenUpReplies::Judge(const Stream& reply, const AwaitedReply& awaited,
+                                   bool outOfPlace, bool* couldTake) {
+  if (couldTake != nullptr) *couldTake = false;
+  const std::uint16_t kind = KindOf(reply.At(kClassOffset), reply.At(kCodeOffset));
+  const std::uint16_t number = ReplyNumber(reply);
+  const bool numbered = awaited.kind == AwaitedReply::Kind::kNumbered;
+  const bool whole = awaited.kind == AwaitedReply::Kind::kWhole;
+  const bool request = numbered || whole;
+  const bool mine =
+      !outOfPlace && (!request || MayAnswer(reply, awaited.cls, awaited.code, whole));
+  const auto dropMine = [&](ReplyVerdict verdict) {
+    if (mine && couldTake != nullptr) *couldTake = true;
+    return verdict;
+  };
+
   std::lock_guard<std::mutex> lock(mutex_);
-  for (const Dropped& mark : dropped_) {
-    if (EchoesOf(mark.kind) == Echoes::kUnknown) requests_.Unmark(mark.kind, mark.number);
+  // 1. An owed request's reply, told by the number it echoes (an answer read from its first
+  //    byte has data there, so it is never told by number).
+  for (auto at = owed_.begin(); at != owed_.end(); ++at) {
+    if (at->whole || KindOf(at->cls, at->code) != kind || at->number != number) continue;
+    const ReplyVerdict verdict = Late(at->own);
+    if (!at->answer) owed_.erase(at);
+    return dropMine(verdict);
   }
-  // A kind that seemed to echo may have matched its request's number once by chance (a server
-  // that echoes one number): its mark stays this time, and the next such time-out takes it.
-  for (const Dropped& mark : dropped_) {
-    if (EchoesOf(mark.kind) == Echoes::kOwn) Learn(mark.kind, Echoes::kUnknown);
+  // 2. A copy of a given-up request's reply, or a reply to a request sent without one. The
+  //    waiting request's own number is never marked (Forget).
+  if (own_.Marked(kind, number)) return dropMine(ReplyVerdict::kLateOwn);
+  if (requests_.Marked(kind, number)) return dropMine(ReplyVerdict::kLateRequest);
+  // 3. and 4. An owed request that may have sent it comes first.
+  if (const ReplyVerdict verdict = AccountInOrder(reply); verdict != ReplyVerdict::kTake) {
+    return dropMine(verdict);
   }
-  dropped_.clear();
+  if (!mine) return ReplyVerdict::kOutOfPlace;
+  // 5. Nothing owed may have sent it, and it is of the waiting request's class and code.
+  return ReplyVerdict::kTake;
 }
 
 bool GivenUpReplies::IsGivenUp(std::uint16_t number) const {
@@ -142,12 +120,16 @@ bool GivenUpReplies::IsGivenUp(std::uint16_t number) const {
   return own_.MarkedAny(number) || requests_.MarkedAny(number);
 }
 
+std::size_t GivenUpReplies::Owed() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return owed_.size();
+}
+
 void GivenUpReplies::Clear() {
   std::lock_guard<std::mutex> lock(mutex_);
   own_.Clear();
   requests_.Clear();
-  whole_.clear();
-  dropped_.clear();
+  owed_.clear();
 }
 
 }  // namespace vomtel

@@ -1,46 +1,48 @@
 // Which reply belongs to which waiting request, on one session.
 //
-// One exchange runs at a time per session (its exchange lock), and replies are queued in the
-// order the server sends them. A waiting request takes the next reply of its session unless
-// that reply is late or out of place:
-// - late: the reply of a request of this session that gave up on it (its send timed out after
-//   part of it went out, its wait ended in 3013, it was sent without a wait, or it stopped
-//   reading a multi-frame answer). A given-up request is known by its class, code and request
-//   number; its late reply carries the same class and code (bytes 3-4) and echoes the number
-//   (bytes 12-13, ReplyNumber). Every given-up number is kept until a request of that number
-//   is sent again (its counter has come round) or the connection ends. A send withdrawn before
-//   any of its bytes went out gives nothing up: the server never saw that request.
-// - out of place: a reply received before the waiting request was sent, which cannot be its
-//   reply; or, for a numbered request, a reply queued ahead of one that echoes its own class,
-//   code and number, which is then its reply (a server's duplicate or a reply nobody asked
-//   for must not shift every later result by one).
-// Both are dropped, each with its log line.
+// The guarantee: no request ever takes a reply that the server sent for another request. It
+// rests on what every server of the protocol does, whatever it echoes at bytes 12-13:
+// - a reply carries its request's class and code at bytes 3-4 (the answers read from their
+//   first byte carry only the class: their byte 4 on is data);
+// - a server answers a request that awaits a reply with one reply (or one answer of several
+//   frames), and the requests of one session in the order it got them; it does not answer the
+//   requests sent without a reply.
+// A server that echoes the numbers may also send a late reply twice, or reply to a request sent
+// without a reply: those are not taken either (rule 2).
 //
-// The number tells a late reply only where the server echoes the numbers it was sent, which
-// some servers do for some kinds of request (class and code) and not for others. Every reply a
-// numbered request takes shows it for the reply's kind: its number is the request's own, or
-// another. After one that echoed another number (the last such reply of the kind decides), the
-// marks of that kind are not looked at: the next reply is the waiting request's, and a late
-// reply that comes while a later request waits, before that one's own, is taken as its reply.
-// Otherwise the marks are looked at. Before a kind has taken a reply, a wait that drops replies
-// by a mark of that kind and still runs out of time takes that mark away: a server that echoes
-// one number to every request of the kind would otherwise fail every later call of it, while
-// the replies it drops never show that it does not echo. Such a server's number matches its
-// request's once in a while, so a kind seen to echo is not trusted beyond such a wait either:
-// the kind is unknown again, and the next one takes the mark away.
+// How it holds. One exchange runs at a time per session (its exchange lock). A request that
+// gives up on its reply (its wait ran out, or its send ran out after part of it went out, or it
+// stopped reading a multi-frame answer) is owed a reply: that reply may still come. Every reply
+// received is looked at in the order received:
+// 1. A reply of an owed request's class and code that echoes its number is that request's:
+//    dropped, and the request is no longer owed (an abandoned answer stays owed: more of its
+//    frames may come).
+// 2. A reply of a class and code and number that a request gave up on before (sent without a
+//    reply, or owed and accounted for already) is a copy, or a reply nobody waits for: dropped.
+// 3. A reply the waiting request cannot take (another class or code; received before the
+//    request was sent; queued ahead of the reply that echoes its own class, code and number)
+//    is not its reply. When it may be an owed request's, it is that request's reply (the
+//    oldest such, the server answering in order): dropped, the request no longer owed.
+//    Otherwise it is dropped as out of place.
+// 4. A reply the waiting request may take, while an owed request may have sent it too, is the
+//    owed request's (the server answers in order, so the owed one's comes first, or never):
+//    dropped as in 3, whatever number it echoes.
+// 5. Otherwise it is the waiting request's reply.
+// Nothing here is learnt from what a server echoed: no rule depends on guesses about it.
 //
-// - Numbered requests (the session's own monitor start and stop, device add and remove,
-//   numbered by the session's counter, and the adapter's requests, numbered by the adapter's)
-//   take the next reply that is neither late nor out of place, whatever number it echoes (a
-//   server may number its replies otherwise); a reply echoing their own number is theirs.
-// - Answers read from their first byte (outbound answers: data, not the number, at bytes
-//   12-13) cannot be told by number. Waiting for one, a reply of its own class and code is
-//   taken; replies of other requests that gave up are still dropped. Given up, such an
-//   answer is known by class and code alone: its late reply is dropped by the other requests.
+// What a time-out costs. A wait that runs out of time after it dropped a reply that it could
+// have taken (rules 2 and 4) may have dropped its own: its reply will never come, and the order
+// of the replies can no longer pair its session's requests. The session then opens its link
+// again at once, as after a lost link (open, monitor start, every device registered again), and
+// what was owed goes with the old link. So a time-out fails at most the next request that may
+// take the late reply's place (the same class and code, or the same class for an answer read
+// from its first byte), and only when the late reply does not come before that request's own;
+// every other request is unaffected. Where the server echoes the numbers, rule 1 tells the late
+// reply whenever it comes and nothing fails.
 //
 // The set is the session's, so a request that gave up on a session whose gate has failed over
-// meanwhile still marks its own session. A new connection clears it: no late reply of the
-// last one can come.
+// meanwhile still marks its own session. A new connection clears it: no reply of the last one
+// can come.
 #pragma once
 
 #include <bitset>
@@ -56,9 +58,9 @@ namespace vomtel {
 // The request a reply wait is for.
 struct AwaitedReply {
   enum class Kind : std::uint8_t {
-    kAny,       // no particular request (the next reply that is not late)
-    kNumbered,  // a numbered request: the next reply that is not late, its own always
-    kWhole,     // an answer read from its first byte: no number to tell it by
+    kAny,       // no particular request (the next reply that is not late; the open's)
+    kNumbered,  // a numbered request: its class and code, its number at bytes 12-13
+    kWhole,     // an answer read from its first byte: its class only, no number to tell it by
   };
   Kind kind = Kind::kAny;
   std::uint8_t cls = 0;
@@ -75,28 +77,35 @@ enum class ReplyVerdict : std::uint8_t {
   kLateOwn,      // late, of one of the session's own requests
   kLateRequest,  // late, of one of the adapter's requests
   kOutOfPlace,   // no request's that gave up, but out of place (received before the request,
-                 // or queued ahead of the reply that echoes its number)
+                 // of another class or code, or queued ahead of the reply echoing its number)
+};
+
+// How a request gave up on its reply.
+enum class GaveUp : std::uint8_t {
+  kUnanswered,  // sent without a reply: none is owed, one that comes all the same is dropped
+  kReply,       // its one reply may still come
+  kAnswer,      // it stopped reading an answer of several frames: more of them may come
 };
 
 class GivenUpReplies {
  public:
-  // `whole`: the request's answer is read from its first byte (known by class and code).
+  // `whole`: the request's answer is read from its first byte (known by its class alone).
   // `own`: a session-level request. Out of memory, nothing is remembered (never throws).
-  void GiveUp(std::uint8_t cls, std::uint8_t code, std::uint16_t number, bool own,
+  void GiveUp(std::uint8_t cls, std::uint8_t code, std::uint16_t number, bool own, GaveUp how,
               bool whole = false) noexcept;
-  // The request is sent (again): its reply is awaited, no longer late.
+  // The request is sent (again): a reply echoing its number is awaited, no longer a copy.
   void Forget(const AwaitedReply& request);
-  // The verdict on `reply` for the wait for `awaited`; `outOfPlace` as ReplyVerdict says. A
-  // late reply of one of the session's own requests is forgotten once dropped (it has one
-  // reply); the others stay, since a multi-frame answer may send several.
-  ReplyVerdict Judge(const Stream& reply, const AwaitedReply& awaited, bool outOfPlace = false);
-  // The wait of the request sent last ran out of time: the marks that dropped replies in its
-  // waits are taken away where their kind's echoes are unknown (their replies may have been its
-  // own), and the kind is unknown again where it seemed to echo.
-  void TimedOut();
+  // The verdict on `reply` for the wait for `awaited`; `outOfPlace`: received before the
+  // request was sent, or queued ahead of the reply that echoes its number. `couldTake` is set
+  // when the reply is dropped though its class and code would let the waiting request take it:
+  // a wait that then runs out of time may have dropped its own reply.
+  ReplyVerdict Judge(const Stream& reply, const AwaitedReply& awaited, bool outOfPlace = false,
+                     bool* couldTake = nullptr);
   // Whether any request with this number has given up.
   bool IsGivenUp(std::uint16_t number) const;
-  // Forgets every mark (a new connection); what the replies showed of the server stays.
+  // The requests whose reply may still come (tests).
+  std::size_t Owed() const;
+  // Forgets everything (a new connection).
   void Clear();
 
  private:
@@ -117,30 +126,25 @@ class GivenUpReplies {
     std::vector<std::uint16_t> kinds_;  // empty until the first mark
   };
 
-  // What the replies taken by numbered requests showed of the server, for one kind of reply.
-  enum class Echoes : std::uint8_t {
-    kUnknown,  // no numbered request has taken a reply of this kind yet
-    kOwn,      // the last one echoed its request's number
-    kOther,    // the last one echoed another number: the marks of the kind are not looked at
-  };
-  struct KindEchoes {
-    std::uint16_t kind;
-    Echoes echoes;
-  };
-  Echoes EchoesOf(std::uint16_t kind) const;
-  void Learn(std::uint16_t kind, Echoes echoes);
-  // A mark that dropped a reply in a wait of the request sent last.
-  struct Dropped {
-    std::uint16_t kind;
+  // A request whose reply may still come.
+  struct Owing {
+    std::uint8_t cls;
+    std::uint8_t code;
     std::uint16_t number;
+    bool own;
+    bool whole;   // its reply carries only the class, and data at bytes 12-13
+    bool answer;  // frames of an abandoned answer: owed until the link ends
   };
+  // Whether `reply` may be the reply of a request of this class and code.
+  static bool MayAnswer(const Stream& reply, std::uint8_t cls, std::uint8_t code, bool whole);
+  // Rule 3 and 4: the oldest owed request `reply` may be the reply of, no longer owed (an
+  // answer stays). The verdict, or kTake when there is none.
+  ReplyVerdict AccountInOrder(const Stream& reply);
 
   mutable std::mutex mutex_;
-  std::vector<KindEchoes> echoes_;  // by kind, the kinds that took a reply (a few)
-  std::vector<Dropped> dropped_;  // emptied at each send
+  std::vector<Owing> owed_;  // in the order given up (a few)
   Numbers own_;        // the session's own requests (the session's counter)
   Numbers requests_;   // the adapter's requests (the adapter's counter)
-  std::vector<std::uint16_t> whole_;  // answers read whole that gave up, by class and code
 };
 
 }  // namespace vomtel

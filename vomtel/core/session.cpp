@@ -131,24 +131,45 @@ ExchangeLock CSession::LockExchange() { return ExchangeLock(exchange_mutex_); }
 std::uint64_t CSession::ReplyMark() const { return socket_->RecvQueue().ReplyMark(); }
 
 int CSession::ReadReply(Stream& out, std::chrono::milliseconds wait,
-                        const AwaitedReply& awaited) {
+                        const AwaitedReply& awaited, bool* relinked) {
+  if (relinked != nullptr) *relinked = false;
   const auto deadline = std::chrono::steady_clock::now() + wait;
   ReplySearch search = SearchFor(awaited);
+  bool droppedTakeable = false;  // a reply this request could have taken was dropped
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     int result = socket_->ReadReply(out, std::max(left, std::chrono::milliseconds(0)), &search);
     if (result == kOk) {
-      const ReplyVerdict verdict = given_up_.Judge(out, awaited, search.TakenOutOfPlace());
+      bool couldTake = false;
+      const ReplyVerdict verdict =
+          given_up_.Judge(out, awaited, search.TakenOutOfPlace(), &couldTake);
       if (verdict == ReplyVerdict::kTake) return kOk;
+      droppedTakeable = droppedTakeable || couldTake;
       LogDropped(verdict, out);
       // Late replies that are always queued already must not carry the wait past its end.
       if (std::chrono::steady_clock::now() < deadline) continue;
       result = kTimeout;
     }
-    if (result == kTimeout) given_up_.TimedOut();
+    // The reply dropped may have been this request's own: the order of the replies no longer
+    // pairs the requests of this link, so it is opened again.
+    if (result == kTimeout && droppedTakeable && awaited.kind != AwaitedReply::Kind::kAny) {
+      RelinkHeld();
+      if (relinked != nullptr) *relinked = true;
+    }
     return result;
   }
+}
+
+void CSession::RelinkHeld() {
+  if (!IsOpen(State())) return;
+  logger_.Write("<CSession::ReadReply>replies no longer paired: link opened again", kLogInfo);
+  if (OpenHeld(OpenMode()) != kOk) return;  // the end of the old link is the session's loss
+  if (MonitorExchange(kMonitorStartCode, " vomtelMonitorStart", 1) != kOk) {
+    socket_->StopService();  // lost as any link: the reconnect loop takes over
+    return;
+  }
+  for (const DeviceEntry& device : Devices()) AddDeviceHeld(device.dn, device.dType, device.ext);
 }
 
 void CSession::LogDropped(ReplyVerdict verdict, const Stream& reply) noexcept {
@@ -223,9 +244,15 @@ int CSession::Exchange(std::uint8_t cls, std::uint8_t code, std::uint16_t number
   bool withdrawn = false;
   int result = Send(*frame, &withdrawn);
   Stream reply;
-  if (result == kOk) result = ReadReply(reply, timings_.ReplyWait(waitUnits), awaited);
-  // A frame not sent in time may still go out whole, unless none of it went out.
-  if (result == kTimeout && !withdrawn) given_up_.GiveUp(cls, code, number, true);
+  bool relinked = false;
+  if (result == kOk) {
+    result = ReadReply(reply, timings_.ReplyWait(waitUnits), awaited, &relinked);
+  }
+  // A frame not sent in time may still go out whole, unless none of it went out. After the
+  // link was opened again nothing of the old one can come.
+  if (result == kTimeout && !withdrawn && !relinked) {
+    given_up_.GiveUp(cls, code, number, true, GaveUp::kReply);
+  }
   if (result != kOk) return result;
   replied = true;
   std::uint32_t word = 0;
@@ -249,6 +276,10 @@ std::string CSession::OpenLine(std::string_view head) const {
 int CSession::Open(SessionMode mode) {
   const ExchangeLock exchange = LockExchange();
   if (!exchange) return kNoSession;
+  return OpenHeld(mode);
+}
+
+int CSession::OpenHeld(SessionMode mode) {
   logger_.Write(OpenLine(" vomtelOpenServer : "), kLogInfo);
   if (dn_.size() > kStr8Max || app_.size() > kStr8Max) return kTextTooLong;
   // A link still up (kept by the reconnect loop after a refused monitor start) ends here,
@@ -357,6 +388,10 @@ int CSession::AddDevice(const std::string& dn, std::uint8_t dType, std::uint8_t 
   if (dn.size() > kStr8Max) return kTextTooLong;
   const ExchangeLock exchange = LockExchange();
   if (!exchange) return kNoSession;
+  return AddDeviceHeld(dn, dType, ext);
+}
+
+int CSession::AddDeviceHeld(const std::string& dn, std::uint8_t dType, std::uint8_t ext) {
   const std::uint16_t counter = NextCounter();
   Stream body;
   body.PutU32(SessionId()).PutU16(counter).PutU8(dType).PutU8(ext).PutStr8(dn);

@@ -143,9 +143,12 @@ class CSession {
   // The reply of `awaited`, waiting up to `wait`: 1 or 3013; 3014 at once when the connection
   // ends with no reply queued (CRecvQueue::ReadReply). Late and out-of-place replies
   // (reply_policy.h) are dropped on the way, each with its log line. The reply is read from
-  // its first byte.
+  // its first byte. A wait for a request (not kAny) that runs out of time after it dropped a
+  // reply it could have taken opens the link again before it returns 3013 (reply_policy.h;
+  // the caller holds LockExchange): `relinked` then tells that nothing of the old link can
+  // come, so the request is not given up.
   int ReadReply(Stream& out, std::chrono::milliseconds wait,
-                const AwaitedReply& awaited = AwaitedReply{});
+                const AwaitedReply& awaited = AwaitedReply{}, bool* relinked = nullptr);
   // The receive side's mark now (CRecvQueue::ReplyMark): taken just before a request is sent,
   // as its AwaitedReply::sentAfter.
   std::uint64_t ReplyMark() const;
@@ -218,6 +221,14 @@ class CSession {
   int MonitorRequest(std::uint8_t code, std::string_view label, int waitUnits);
   // The same with the exchange lock held by the caller.
   int MonitorExchange(std::uint8_t code, std::string_view label, int waitUnits);
+  // Open and AddDevice with the exchange lock held by the caller.
+  int OpenHeld(SessionMode mode);
+  int AddDeviceHeld(const std::string& dn, std::uint8_t dType, std::uint8_t ext);
+  // Opens the link again as the reconnect loop does (open, monitor start, the listed devices),
+  // with the exchange lock held: the replies of the old link can no longer be paired. Nothing
+  // when the session is not open. A step that fails leaves the link lost, for the event fetch
+  // and the reconnect loop to take up as any lost link.
+  void RelinkHeld();
   // Marks the live link, if any, as one the open replaces and ends it: true when there was one.
   bool ReplaceLink();
   // The replaced link's end counts as the session's loss after all (no new link was made): a

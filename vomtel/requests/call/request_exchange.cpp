@@ -103,7 +103,8 @@ int RequestExchange::SendFrame(std::uint8_t cls, std::uint8_t code, bool awaited
   bool withdrawn = false;
   const int result = session_->Send(*frame, &withdrawn);
   // A frame not sent in time may still go out whole, unless none of it went out.
-  if ((result == kTimeout && !withdrawn) || (result == kOk && !awaited)) GiveUp();
+  if (result == kTimeout && !withdrawn) GiveUp(GaveUp::kReply);
+  if (result == kOk && !awaited) GiveUp(GaveUp::kUnanswered);
   return result;
 }
 
@@ -117,8 +118,8 @@ AwaitedReply RequestExchange::Awaited() const {
                       code_, number_, sent_after_};
 }
 
-void RequestExchange::GiveUp() noexcept {
-  if (session_) session_->GivenUp().GiveUp(cls_, code_, number_, false, whole_);
+void RequestExchange::GiveUp(GaveUp how) noexcept {
+  if (session_) session_->GivenUp().GiveUp(cls_, code_, number_, false, how, whole_);
 }
 
 int RequestExchange::WaitReply(std::chrono::milliseconds wait) {
@@ -138,9 +139,13 @@ int RequestExchange::ReadReply(Stream& out, std::chrono::steady_clock::time_poin
   if (!HoldExchange()) return kNoSession;  // the gate is being closed
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
       deadline - std::chrono::steady_clock::now());
-  const int result =
-      session_->ReadReply(out, std::max(left, std::chrono::milliseconds(0)), Awaited());
-  if (result == kTimeout && numbered_) GiveUp();
+  bool relinked = false;
+  const int result = session_->ReadReply(out, std::max(left, std::chrono::milliseconds(0)),
+                                         Awaited(), &relinked);
+  // The first frame's wait gives up its reply; a later frame's, the rest of the answer.
+  if (result == kTimeout && numbered_ && !relinked) {
+    GiveUp(&out == &reply_ ? GaveUp::kReply : GaveUp::kAnswer);
+  }
   return result;
 }
 

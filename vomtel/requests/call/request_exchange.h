@@ -169,9 +169,10 @@ class RequestExchange {
   // Ends the exchange early: the exchange lock is released (the destructor does it too).
   void Finish();
   // Marks this request as given up on the exchange's own session (whatever session the gate
-  // serves on now): its reply, or the rest of its answer, is dropped by later waits. Out of
-  // memory, it is not remembered.
-  void GiveUp() noexcept;
+  // serves on now): its reply (kReply), or the rest of its answer (kAnswer, the default: a
+  // multi-frame reader that stops reading), is owed and dropped by later waits
+  // (reply_policy.h). Out of memory, it is not remembered.
+  void GiveUp(GaveUp how = GaveUp::kAnswer) noexcept;
 
  private:
   int SendFrame(std::uint8_t cls, std::uint8_t code, bool awaited);

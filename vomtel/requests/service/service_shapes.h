@@ -146,9 +146,10 @@ inline constexpr ServiceShape kBlackListInsertResult{.label = "vomtelBlackListIn
                                                      .await = Await::kNothing, .outcome = Outcome::kLabelled,
                                                      .name = "vomtelBlackListInsertResult",
                                                      .invoke = Invoke::kOwn};
-// Its reply is read from the first byte, but it echoes the service type, not the number.
+// Its reply is read from the first byte: an invoke number at bytes 4-5 and the service type
+// at 6-7, so it is known by its class alone, as the other answers read from their first byte.
 inline constexpr ServiceShape kCallingListService{.label = "vomtelCallingListService: gate[", .code = 0xD5,
-                                                  .outcome = Outcome::kLabelled,
+                                                  .await = Await::kNext, .outcome = Outcome::kLabelled,
                                                   .name = "vomtelCallingListService", .invoke = Invoke::kReplied};
 
 // Campaign status and system preview.

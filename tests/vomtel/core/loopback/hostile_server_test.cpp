@@ -184,7 +184,7 @@ TEST_F(HostileServer, ReplyWaitEndsAtItsDeadlineWithLateRepliesQueued) {
   session->Logger().SetLevel(1);  // every reply dropped writes its line, as it would
 
   // The request operations: a wait of 1 ms.
-  session->GivenUp().GiveUp(0x42, 0x1E, kEcho, false);  // the stale replies' class and code
+  session->GivenUp().GiveUp(0x42, 0x1E, kEcho, false, GaveUp::kReply);  // the stale replies' class and code
   {
     RequestExchange exchange(*adapter, gate);
     const auto start = std::chrono::steady_clock::now();

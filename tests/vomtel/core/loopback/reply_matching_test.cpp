@@ -317,11 +317,14 @@ TEST_P(TimeOutWithOtherEchoes, LaterCallsReturnTheirOwnResults) {
   EXPECT_EQ(others, 0);
 }
 
+// The late reply comes after the replies of later calls: a server that does not echo the
+// numbers and answers out of order. The first call after the time-out then takes its own reply
+// for the late one and fails; the link is opened again and every later call returns its own.
 const OtherEchoes kOtherEchoes[] = {
-    {"OneFixedNumber", 0, 3, 5, 2, 0},
+    {"OneFixedNumber", 0, 3, 5, 2, 1},
     {"OneFixedNumberBeforeAnyReplyWasTaken", 0, 1, 5, 2, 1},
-    {"NumbersLaggingBy50", 50, 3, 55, 52, 0},
-    {"OneFixedNumberAfterAnEchoedMonitorStart", 0, 3, 5, 2, 0, true},
+    {"NumbersLaggingBy50", 50, 3, 55, 52, 1},
+    {"OneFixedNumberAfterAnEchoedMonitorStart", 0, 3, 5, 2, 1, true},
     {"OneFixedNumberBeforeAnyReplyWasTakenAfterAnEchoedMonitorStart", 0, 1, 5, 2, 1, true},
 };
 

@@ -213,7 +213,7 @@ TEST(Session, LateRepliesAreNotTakenForLaterRequests) {
   EXPECT_EQ(session.Devices().size(), 1u);
 
   // A reply of a request operation that gave up, then the session's own request.
-  session.GivenUp().GiveUp(kClassCall, kCodeMakeCall, 999, false);
+  session.GivenUp().GiveUp(kClassCall, kCodeMakeCall, 999, false, GaveUp::kReply);
   ASSERT_EQ(server.Send(ctisim::ReplyFrame({kClassCall, kCodeMakeCall, 0, 0}, 9, 999)), 1);
   ASSERT_TRUE(replyQueued());
   EXPECT_EQ(session.AddDevice("3002", 1, 0), kOk);

@@ -55,24 +55,25 @@
  * Exceptions never cross this interface: an internal failure gives VOMTEL_INTERNAL_ERROR.
  * The functions marked "does nothing" read none of their arguments and return their constant.
  *
- * Replies: a request takes the next reply of its session, whatever request number the reply
- * echoes, with these exceptions, each dropped with a log line:
- * - a reply that comes after its request gave up on it is never taken as a later request's
- *   reply, for as long as the request numbers have not come round (65,536 requests), where the
- *   server echoes the numbers of the requests it answers. A request gives up on its reply
- *   when its send or its reply wait ends in VOMTEL_TIMEOUT, and at once when it is sent
- *   without waiting (vomtelPutTraceInfo, vomtelPutCounselInfo and the answers to the server's
- *   requests, vomtelGetMaxCPSQResult and vomtelBlackListInsertResult). Every reply a request
- *   takes shows whether its server echoes the numbers for requests of that kind (the last one
- *   decides). Where it echoes other numbers, the number cannot tell a late reply: one that
- *   comes while a later request of the kind waits, before that request's own reply, may then
- *   be taken as its reply. Against such a server one time-out costs at most the next two
- *   requests of its kind, which may fail with it; so a late reply that two waits in a row drop
- *   and still run out of time may be taken by the next;
+ * Replies: no call ever returns a result that the server sent for another request. A request
+ * takes a reply only of its own class and code (for the replies read from their first byte,
+ * of its class), received after it was sent; a reply that a request which gave up on its own
+ * may have sent is that request's, and is dropped with a log line, as is a reply echoing the
+ * number of a request that gave up or was sent without a reply (a copy, or one nobody waits
+ * for). A request gives up on its reply when its send or its reply wait ends in
+ * VOMTEL_TIMEOUT. This holds for every server that answers each request with one reply (or one
+ * answer of several frames) carrying its class and code, in the order of the requests, whatever
+ * numbers it echoes; where it echoes the numbers, a late reply sent twice is dropped both times.
+ * A time-out costs at most one later call, of the same class and code as the request that gave
+ * up: the one whose wait drops a reply it could have taken and then runs out of time, which
+ * happens only when the late reply does not come before that call's own (the server left a
+ * request unanswered, or answered out of order). That call returns
+ * VOMTEL_TIMEOUT after the library has opened its link again, as after a lost link (open,
+ * monitor start, devices registered again); every other call returns its own result or fails
+ * only by its own time-out;
  * - a reply that was already there before the request was sent is not its reply;
  * - when a reply that echoes the request's own class, code and number is there, it is the
- *   request's reply, and the replies ahead of it are not (a reply sent twice, or one that no
- *   request asked for, does not shift later results).
+ *   request's reply, and the replies ahead of it are not.
  * A send that times out before any of its bytes went out is withdrawn: the server never sees a
  * request whose caller was told it failed, and no reply of it is awaited. A reply wait ends
  * with VOMTEL_NOT_CONNECTED as soon as the link is lost, without waiting out its time.
