@@ -20,9 +20,7 @@ class StateAroundCalls;
 struct AroundCase {
   const char* name;
   bool database;
-  // Puts the calls up and has the switch report its state; the calls 전화끊기 must clear, in
-  // the order pressed.
-  std::vector<std::uint32_t> (*run)(StateAroundCalls&);
+  std::vector<std::uint32_t> (*run)(StateAroundCalls&);  // puts the calls up, reports the state
   int mode;                   // the state the switch reports
   std::vector<int> atTheEnd;  // agent-state requests from the last clear until `after` shows
   const char* after;          // the caption once the switch has answered them
@@ -84,98 +82,55 @@ class StateAroundCalls : public WindowTest, public ::testing::WithParamInterface
   std::size_t statesBefore_ = 0;
 };
 
+// How the calls are up when the switch reports its state; each gives the calls 전화끊기 must
+// clear, in the order pressed.
+std::vector<std::uint32_t> WhileRinging(StateAroundCalls& t) {
+  const std::uint32_t call = t.Rings();
+  t.Reports();
+  return {call};  // the ringing call is rejected
+}
+
+std::vector<std::uint32_t> BetweenHangUpAndClear(StateAroundCalls& t) {
+  const std::uint32_t call = t.Connected();
+  t.server_->HoldClears(true);
+  EXPECT_EQ(t.HangUp(), call);
+  t.Reports();
+  t.server_->HoldClears(false);
+  return {};  // the switch's clear comes without a press
+}
+
+// 전화끊기 clears the call shown (the one ringing), then the connected one, shown again.
+std::vector<std::uint32_t> WithASecondCallRinging(StateAroundCalls& t) {
+  const std::uint32_t first = t.Connected();
+  const std::uint32_t second = t.server_->PushWaiting(kSecondCaller);
+  EXPECT_TRUE(t.Until([&] { return t.Enabled("ImgAnswer"); })) << t.Report();
+  t.Reports();
+  return {second, first};
+}
+
+std::vector<std::uint32_t> DuringAConnectedCall(StateAroundCalls& t) {
+  const std::uint32_t call = t.Connected();
+  t.Reports();
+  return {call};
+}
+
+// Without the database a not ready or after-call work shown goes on to ready as ever, once it
+// is shown; a ready leaves the end to the automatic-ready box (not ticked: after-call work).
 const AroundCase kCases[] = {
-    // A not ready while the call rings: the ringing call is rejected.
-    {"NotReadyWhileRinging", true,
-     [](StateAroundCalls& t) -> std::vector<std::uint32_t> {
-       const std::uint32_t call = t.Rings();
-       t.Reports();
-       return {call};
-     },
-     kNotReady, {}, "교육"},
-    // Without the database a not ready shown goes on to ready, once it is shown.
-    {"NotReadyWhileRinging_NoDatabase", false,
-     [](StateAroundCalls& t) -> std::vector<std::uint32_t> {
-       const std::uint32_t call = t.Rings();
-       t.Reports();
-       return {call};
-     },
-     kNotReady, {kReady}, "대기"},
-    // A not ready between 전화끊기 and the switch's clear.
-    {"NotReadyBeforeTheClear", true,
-     [](StateAroundCalls& t) -> std::vector<std::uint32_t> {
-       const std::uint32_t call = t.Connected();
-       t.server_->HoldClears(true);
-       EXPECT_EQ(t.HangUp(), call);
-       t.Reports();
-       t.server_->HoldClears(false);
-       return {};  // the switch's clear comes without a press
-     },
-     kNotReady, {}, "교육"},
-    {"NotReadyBeforeTheClear_NoDatabase", false,
-     [](StateAroundCalls& t) -> std::vector<std::uint32_t> {
-       const std::uint32_t call = t.Connected();
-       t.server_->HoldClears(true);
-       EXPECT_EQ(t.HangUp(), call);
-       t.Reports();
-       t.server_->HoldClears(false);
-       return {};
-     },
-     kNotReady, {kReady}, "대기"},
-    // A second call rings beside the connected one: 전화끊기 clears the call shown (the one
-    // ringing), then the connected one, shown again.
-    {"NotReadyWithASecondCallRinging", true,
-     [](StateAroundCalls& t) -> std::vector<std::uint32_t> {
-       const std::uint32_t first = t.Connected();
-       const std::uint32_t second = t.server_->PushWaiting(kSecondCaller);
-       EXPECT_TRUE(t.Until([&] { return t.Enabled("ImgAnswer"); })) << t.Report();
-       t.Reports();
-       return {second, first};
-     },
-     kNotReady, {}, "교육"},
-    {"NotReadyWithASecondCallRinging_NoDatabase", false,
-     [](StateAroundCalls& t) -> std::vector<std::uint32_t> {
-       const std::uint32_t first = t.Connected();
-       const std::uint32_t second = t.server_->PushWaiting(kSecondCaller);
-       EXPECT_TRUE(t.Until([&] { return t.Enabled("ImgAnswer"); })) << t.Report();
-       t.Reports();
-       return {second, first};
-     },
-     kNotReady, {kReady}, "대기"},
-    // A ready leaves the end to the automatic-ready box (not ticked: after-call work).
-    {"ReadyWithASecondCallRinging", true,
-     [](StateAroundCalls& t) -> std::vector<std::uint32_t> {
-       const std::uint32_t first = t.Connected();
-       const std::uint32_t second = t.server_->PushWaiting(kSecondCaller);
-       EXPECT_TRUE(t.Until([&] { return t.Enabled("ImgAnswer"); })) << t.Report();
-       t.Reports();
-       return {second, first};
-     },
-     kReady, {kAfterCallWork}, "후처리"},
-    {"ReadyWithASecondCallRinging_NoDatabase", false,
-     [](StateAroundCalls& t) -> std::vector<std::uint32_t> {
-       const std::uint32_t first = t.Connected();
-       const std::uint32_t second = t.server_->PushWaiting(kSecondCaller);
-       EXPECT_TRUE(t.Until([&] { return t.Enabled("ImgAnswer"); })) << t.Report();
-       t.Reports();
-       return {second, first};
-     },
-     kReady, {kAfterCallWork, kReady, kReady}, "대기"},
-    // A supervisor's log-off during the connected call.
-    {"LogOffDuringACall", true,
-     [](StateAroundCalls& t) -> std::vector<std::uint32_t> {
-       const std::uint32_t call = t.Connected();
-       t.Reports();
-       return {call};
-     },
-     kLogout, {}, "로그아웃"},
-    {"LogOffDuringACall_NoDatabase", false,
-     [](StateAroundCalls& t) -> std::vector<std::uint32_t> {
-       const std::uint32_t call = t.Connected();
-       t.Reports();
-       return {call};
-     },
-     kLogout, {}, "로그아웃"},
+    {"NotReadyWhileRinging", true, WhileRinging, kNotReady, {}, "교육"},
+    {"NotReadyWhileRinging_NoDatabase", false, WhileRinging, kNotReady, {kReady}, "대기"},
+    {"NotReadyBeforeTheClear", true, BetweenHangUpAndClear, kNotReady, {}, "교육"},
+    {"NotReadyBeforeTheClear_NoDatabase", false, BetweenHangUpAndClear, kNotReady, {kReady},
+     "대기"},
+    {"NotReadyWithASecondCallRinging", true, WithASecondCallRinging, kNotReady, {}, "교육"},
+    {"NotReadyWithASecondCallRinging_NoDatabase", false, WithASecondCallRinging, kNotReady,
+     {kReady}, "대기"},
+    {"ReadyWithASecondCallRinging", true, WithASecondCallRinging, kReady, {kAfterCallWork},
+     "후처리"},
+    {"ReadyWithASecondCallRinging_NoDatabase", false, WithASecondCallRinging, kReady,
+     {kAfterCallWork, kReady, kReady}, "대기"},
+    {"LogOffDuringACall", true, DuringAConnectedCall, kLogout, {}, "로그아웃"},
+    {"LogOffDuringACall_NoDatabase", false, DuringAConnectedCall, kLogout, {}, "로그아웃"},
 };
 
 TEST_P(StateAroundCalls, WaitsForTheLastClear) {
