@@ -22,6 +22,7 @@ class PhoneRelay final : public SoftPhonePort {
   std::string StatusCaption() const override {
     return phone_ ? phone_->StatusCaption() : std::string(kCaptionLoggedOut);
   }
+  bool IsInCall() const override { return phone_ ? phone_->IsInCall() : false; }
   std::string RealDnText() const override { return phone_ ? phone_->RealDnText() : std::string(); }
   void GfMakeCall(std::string& CallingNum) override {
     if (phone_) phone_->GfMakeCall(CallingNum);

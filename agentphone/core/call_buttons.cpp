@@ -69,14 +69,14 @@ void SoftPhone::ImgNotReady_MouseUp() {
   Changed();
   const int32_t reason = parts_.dialogs.RunNotReadyReason(g_.gREASONCODE);
   // The reason goes with a not ready only while the agent is still logged in. A call that came
-  // while the dialog was open keeps its buttons and caption: the not ready that the switch
-  // reports is shown once the call has cleared.
+  // while the dialog was open keeps its buttons and caption: the not ready is shown once the
+  // calls have cleared.
   if (StillLoggedIn("휴식코드")) {
     g_.gREASONCODE = reason;
     if (reason != 0) {
       SoftPhonePort::Call_Function("NOTREADY");
-      if (!CallShown()) {
-        ufButtonSet("NOTREADY");
+      ufButtonSet("NOTREADY");  // kept for the calls' end while one is up
+      if (!calls_.Up()) {
         switch (reason) {
           case 1: display_.sStatue = "식사"; break;
           case 2: display_.sStatue = "교육"; break;
@@ -169,7 +169,7 @@ void SoftPhone::ImgMakeCall_MouseUp() {
   // Refused while a call is connected; asked again when the dial pad closes, as a call may have
   // come meanwhile.
   auto inCall = [this] {
-    if (display_.sStatue != kCaptionInCall) return false;
+    if (display_.sStatue != kCaptionInCall && !calls_.Up()) return false;
     const std::string text = "통화중일 경우 는 전화걸기 가 불가 합니다.";
     Message(text);
     log_.WriteLog(text);

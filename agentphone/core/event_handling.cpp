@@ -72,11 +72,12 @@ void SoftPhone::TELXEvt1_vomteleventget(int32_t EventKind) {
 
 void SoftPhone::EndOfCall() {
   ufButtonSet("HANGUP");
-  if (std::exchange(notReadyAfterCall_, false)) {
-    // The switch holds the agent not ready from the call's end: a ready or after-call work sent
-    // now would overrule it. (A ready or after-call work reported during the call is left to the
-    // rule below, as the automatic-ready box says.)
-    ufButtonSet("NOTREADY");
+  const std::optional<CallsUp::KeptState> kept = calls_.Ended();
+  if (kept && CallsUp::HoldsCallsBack(*kept)) {
+    // The switch holds the agent back from calls (a not ready, a log-off): a ready or after-call
+    // work sent now would overrule it. (A ready or after-call work kept is left to the rule
+    // below, as the automatic-ready box says.)
+    ShowState(*kept);
     return;
   }
   if (display_.chk_Ready) {
@@ -88,40 +89,72 @@ void SoftPhone::EndOfCall() {
   }
 }
 
-bool SoftPhone::CallUp() const {
-  // Not a call that rings (the answer button), nor one whose buttons a hang-up or a transfer took
-  // away, nor a conference that the agent has left: the window shows those until the switch's
-  // state comes.
-  return CallShown() && !conferenceLeft_ && !Enabled(Button::ImgAnswer) &&
-         (Enabled(Button::ImgHangUp) || Enabled(Button::ImgRetrieve) ||
-          Enabled(Button::ImgReConnect));
+bool SoftPhone::ShowKeptState() {
+  const std::optional<CallsUp::KeptState> kept = calls_.Ended();
+  if (kept) ShowState(*kept);
+  return kept.has_value();
 }
 
-void SoftPhone::ShowAgentState(std::string_view word) {
-  if (CallUp()) {
-    notReadyAfterCall_ = word == "NOTREADY";
-    return;
+void SoftPhone::ShowState(const CallsUp::KeptState& state) {
+  if (state.word == "NOTREADY") g_.gREASONCODE = state.reason;
+  ufButtonSet(state.word);
+}
+
+void SoftPhone::ShowLatestCall() {
+  const CallsUp::Call* latest = calls_.Latest();
+  if (!latest) return;  // a dial the switch has not reported yet: the window keeps what it shows
+  const CallsUp::Call call = *latest;
+  g_.gCALLID = g_.gACTCALLID = call.id;
+  g_.gACTDEVICE = call.device;
+  if (call.word == "HOLD") {
+    g_.gHELDCALLID = call.id;
+    g_.gHELDDEVICE = call.device;
+    g_.gHELDFLAG = 1;
   }
-  notReadyAfterCall_ = false;
-  ufButtonSet(word);
+  display_.sAninum = call.number;
+  ufButtonSet(call.word);
+}
+
+void SoftPhone::AfterOwnClear(CallsUp::Clear what) {
+  switch (what) {
+    case CallsUp::Clear::kOthersUp: ShowLatestCall(); break;
+    case CallsUp::Clear::kLastOne: EndOfCall(); break;
+    case CallsUp::Clear::kEndedBefore: break;  // that call's end has been shown
+    case CallsUp::Clear::kNotTracked:
+      // A call the desk never learned of: while others are up the window shows them again;
+      // otherwise the end of a call as ever.
+      if (calls_.Up()) {
+        ShowLatestCall();
+      } else {
+        EndOfCall();
+      }
+      break;
+  }
 }
 
 void SoftPhone::HandleEvent(int32_t kind) {
   auto text = [this](DISPID id, const char* name) { return GetTextProperty(evt_, id, name); };
   auto callRefId = [&] { return ToLong(text(telxevt::CallRefID, "CallRefID"), "CallRefID"); };
 
+  // The call an event names, for the calls up; where the event's own handling does not read it,
+  // a text that is no number names `fallback`.
+  auto callOf = [&](int32_t fallback) {
+    const std::string id = text(telxevt::CallRefID, "CallRefID");
+    return ReadNumber(id) ? ToLong(id, "CallRefID") : fallback;
+  };
+
   g_.gMONITORPARTY = text(telxevt::MonitorParty, "MonitorParty");
-  // Conferenced, Delivered, Established, Originated: a call the agent is on.
-  if (kind == 2 || kind == 4 || kind == 6 || kind == 10) conferenceLeft_ = false;
 
   switch (kind) {
     case 2:  // Conferenced
       g_.gACTCALLID = g_.gCALLID = callRefId();
       g_.gACTDEVICE = g_.gMONITORPARTY;
       ufButtonSet("CBUSY");
+      calls_.Conferenced(g_.gCALLID, g_.gACTDEVICE, display_.sAninum);
       break;
 
     case 3: {  // ConnectionCleared
+      const int32_t id = callOf(g_.gCALLID);
       if (!g_.gCONFERENCE) {
         if (g_.gHELDFLAG != 0) {
           g_.gACTCALLID = g_.gHELDCALLID;
@@ -135,17 +168,21 @@ void SoftPhone::HandleEvent(int32_t kind) {
       }
       const std::string cleared = Trim(text(telxevt::OtherParty, "OtherParty"));
       if (cleared == g_.gAGENTDN && !g_.gCONFERENCE) {
-        EndOfCall();
+        // The end of a call only once the last call up has cleared; before, the window shows
+        // the call still up.
+        AfterOwnClear(calls_.Cleared(id));
         g_.gCONSULT = 0;
       } else if (cleared != g_.gAGENTDN && g_.gCONFERENCE) {
         ufButtonSet("BUSY");
         g_.gCONSULT = 0;
       } else if (cleared == g_.gAGENTDN) {
         // The agent's own connection in a conference: the window keeps what it shows, but the
-        // call is over for the agent. A not ready reported during it is shown now, and what the
-        // switch reports from now on at once.
-        conferenceLeft_ = true;
-        if (std::exchange(notReadyAfterCall_, false)) ufButtonSet("NOTREADY");
+        // call is over for the agent. A state kept during it is shown now.
+        if (calls_.LeftAll() == CallsUp::Clear::kLastOne) ShowKeptState();
+      } else if (calls_.Cleared(id) == CallsUp::Clear::kLastOne && !ShowKeptState()) {
+        // Another party's clear ended the last call and no state was kept for the end: the
+        // window keeps the call's display, and the agent's own clear of it still ends it.
+        calls_.EndNotShown();
       }
       break;
     }
@@ -156,6 +193,8 @@ void SoftPhone::HandleEvent(int32_t kind) {
       g_.gQUEUECODE = MapQueue(text(telxevt::queueDN, "queueDN"));
       log_.WriteLog("[EVENT orbaEK_Delivered]" + g_.gUEI + "-" + std::to_string(g_.gACTCALLID));
       ufButtonSet(g_.gCONSULT != 0 ? "CONSULT" : "DELIVERED");
+      calls_.Seen(g_.gCALLID, g_.gCONSULT != 0 ? "CONSULT" : "DELIVERED", g_.gMONITORPARTY,
+                  display_.sAninum);
       break;
     }
 
@@ -183,6 +222,7 @@ void SoftPhone::HandleEvent(int32_t kind) {
         other.erase(0, 1);
         outside = true;
       }
+      calls_.Seen(g_.gCALLID, "BUSY", g_.gACTDEVICE, FormatPhoneNumber(other));
       if (g_.gCONSULT == 0) {
         display_.sAninum = FormatPhoneNumber(other);
         ufButtonSet("BUSY");
@@ -210,10 +250,12 @@ void SoftPhone::HandleEvent(int32_t kind) {
       g_.gHELDCALLID = callRefId();
       g_.gHELDDEVICE = g_.gMONITORPARTY;
       ufButtonSet("HOLD");
+      calls_.Seen(g_.gHELDCALLID, "HOLD", g_.gHELDDEVICE, display_.sAninum);
       break;
 
     case 10:  // Originated
       g_.gCALLID = callRefId();
+      calls_.Seen(g_.gCALLID, "BUSY", g_.gMONITORPARTY, display_.sAninum);
       break;
 
     case 12:  // Retrieved
@@ -221,34 +263,31 @@ void SoftPhone::HandleEvent(int32_t kind) {
       g_.gACTDEVICE = g_.gHELDDEVICE;
       g_.gCALLID = g_.gACTCALLID;
       ufButtonSet("RETRIVAL");
+      calls_.Seen(callOf(g_.gACTCALLID), "RETRIVAL", g_.gACTDEVICE, display_.sAninum);
       break;
 
     case 14:  // Transferred
       if (ToLong(text(telxevt::ThirdPartyCause, "ThirdPartyCause"), "ThirdPartyCause") == 1) {
-        EndOfCall();
+        AfterOwnClear(calls_.LeftAll());  // the agent has left the calls it joined
       } else {
         g_.gACTCALLID = g_.gCALLID = callRefId();
         g_.gACTDEVICE = g_.gMONITORPARTY;
       }
       break;
 
-    case 201:
-      notReadyAfterCall_ = false;
-      ufButtonSet("LOGIN");
-      break;
-    case 202:
-      notReadyAfterCall_ = false;
-      ufButtonSet("LOGOUT");
-      break;
+    // The switch's agent states: shown now, or, while a call is up, kept for the calls' end
+    // (ufButtonSet).
+    case 201: ufButtonSet("LOGIN"); break;
+    case 202: ufButtonSet("LOGOUT"); break;
     case 203:
       g_.gREASONCODE = ToLong(text(telxevt::reasoncode, "reasoncode"), "reasoncode");
-      ShowAgentState("NOTREADY");
+      ufButtonSet("NOTREADY");
       break;
-    case 204: ShowAgentState("READY"); break;
-    case 206: ShowAgentState("AFTERCALLWORK"); break;
+    case 204: ufButtonSet("READY"); break;
+    case 206: ufButtonSet("AFTERCALLWORK"); break;
 
     case 999:  // every server of the gate is gone
-      notReadyAfterCall_ = false;
+      calls_.Reset();  // no clear will come for the calls up
       log_.WriteLog("[EVENT orbaEK_CCSEDown] CTI server down, logged out");
       SoftPhonePort::Call_Function("CLOSESERVERHA");  // the dead gate, so a new login opens afresh
       ufButtonSet("LOGOUT");

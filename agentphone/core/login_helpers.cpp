@@ -15,6 +15,7 @@ constexpr Button kLoginButtons[] = {
 }  // namespace
 
 void SoftPhone::AgentLogIn() {
+  calls_.Reset();  // a new session: nothing of the last one's calls is up
   for (Button b : kLoginButtons) display_[b].enabled = false;
   Changed();
   log_.WriteLog("SoftPhone Login Start");
@@ -70,6 +71,7 @@ void SoftPhone::AgentLogOut() {
                          : "[CTI " + std::string(command) + " 실패]" + std::to_string(r) +
                                " after " + took);
   }
+  calls_.Reset();  // the gate is closed: no call's clear will come
   ufButtonSet("LOGOUT");
 }
 

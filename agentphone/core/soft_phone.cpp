@@ -61,8 +61,10 @@ int32_t SoftPhone::Call_Function(std::string& callFunction, std::string& UUI, st
                                  std::string& CallingNo, std::string& CI) {
   const bool open = callFunction == "OPENSERVER" || callFunction == "OPENSERVERHA";
   const bool close = callFunction == "CLOSESERVER" || callFunction == "CLOSESERVERHA";
+  const bool dial = callFunction == "MAKECALL";
   const int32_t r = dispatcher_.Call_Function(callFunction, UUI, UEI, CallingNo, CI);
   if (open && r == 1) gateOpen_ = true;
+  if (dial && r == 1) calls_.Dialled();  // whichever path dialled: button, list or dial request
   if (close) gateOpen_ = false;
   return r;
 }
@@ -73,12 +75,9 @@ bool SoftPhone::StillLoggedIn(std::string_view undone) {
   return false;
 }
 
-bool SoftPhone::CallShown() const {
-  return display_.sStatue == kCaptionInCall || display_.sStatue == kCaptionHeld;
-}
-
 bool SoftPhone::StillNoCall(std::string_view undone) {
-  if (!CallShown()) return true;
+  const bool callShown = display_.sStatue == kCaptionInCall || display_.sStatue == kCaptionHeld;
+  if (!calls_.Up() && !callShown) return true;
   log_.WriteLog("[" + std::string(undone) + " 취소] " + display_.sStatue + " 상태");
   return false;
 }
@@ -96,7 +95,10 @@ void SoftPhone::ReportAndRestore(std::string_view label, int32_t result, Button 
   if (IsLoggedIn() && display_[button] == before) SetPicture(button, after);
 }
 
-void SoftPhone::ufButtonSet(std::string_view stat) { state_.ufButtonSet(stat); }
+void SoftPhone::ufButtonSet(std::string_view stat) {
+  if (IsAgentStateWord(stat) && !calls_.ShowsNow(stat, g_.gREASONCODE)) return;
+  state_.ufButtonSet(stat);
+}
 
 void SoftPhone::Vomtelreadyagentgetvalue(std::string_view employeeId, int32_t device,
                                          int32_t blendmode, int32_t continuetime) {

@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 
+#include "agentphone/core/calls_up.h"
 #include "agentphone/core/command_dispatcher.h"
 #include "agentphone/core/desk_settings.h"
 #include "agentphone/core/dialogs.h"
@@ -127,8 +128,11 @@ class SoftPhone final : public SoftPhonePort, public TimerSink {
   using SoftPhonePort::Call_Function;
   int32_t Call_Function(std::string& callFunction, std::string& UUI, std::string& UEI,
                         std::string& CallingNo, std::string& CI) override;
+  // An agent-state word ("READY", "NOTREADY", "LOGOUT", ...) is shown only while no call is up;
+  // during a call it is kept for the calls' end (calls_up.h). Call words are shown at once.
   void ufButtonSet(std::string_view stat) override;
   std::string StatusCaption() const override { return display_.sStatue; }
+  bool IsInCall() const override { return calls_.Up() || SoftPhonePort::IsInCall(); }
   std::string RealDnText() const override { return display_.txtRealdn; }
   Globals& Vars() override { return g_; }
   void WriteLog(std::string_view text) override { log_.WriteLog(text); }
@@ -150,10 +154,6 @@ class SoftPhone final : public SoftPhonePort, public TimerSink {
   // when the agent has been logged out meanwhile (every server down, or logged off by the
   // switch), after a log line naming what was left undone.
   bool StillLoggedIn(std::string_view undone);
-  // The display shows a call (ringing, dialled, connected or held): its buttons and captions
-  // follow the switch's events until the call ends, whatever a handler resumed after a box
-  // meant to show.
-  bool CallShown() const;
   // For a handler that goes on after a box to change the agent's state: false when a call came
   // meanwhile, after a log line naming what was left undone (the call's end sets the state).
   bool StillNoCall(std::string_view undone);
@@ -164,15 +164,18 @@ class SoftPhone final : public SoftPhonePort, public TimerSink {
   // Shows a failure by message and log, then gives `button` the picture `after`, unless the
   // logout or the switch's events set the button while the box was open.
   void ReportAndRestore(std::string_view label, int32_t result, Button button, Picture after);
-  // The call's end: "HANGUP", then the not ready when it is the last agent state the switch
-  // reported during the call, or else the ready or after-call work that the automatic-ready box
-  // asks for.
+  // The calls' end: "HANGUP", then the not ready, log-in or log-off kept during the calls, or
+  // else the ready or after-call work that the automatic-ready box asks for.
   void EndOfCall();
-  // Whether the window shows a call that the agent is on and can act on.
-  bool CallUp() const;
-  // An agent state the switch reported ("NOTREADY", "READY", "AFTERCALLWORK"): shown now, or,
-  // while such a call is up, left for the call's end, so that the call keeps its buttons.
-  void ShowAgentState(std::string_view word);
+  // The calls ended without the end of a call of the agent's own (another party's clear, a
+  // conference left): the state kept during them, if any, is shown (true).
+  bool ShowKeptState();
+  void ShowState(const CallsUp::KeptState& state);
+  // Another call is still up after one cleared: the window shows it and acts on it again.
+  void ShowLatestCall();
+  // What a clear of the agent's own connection outside a conference, or a transfer it made, does
+  // once the calls know it.
+  void AfterOwnClear(CallsUp::Clear what);
   void HandleEvent(int32_t kind);
   void chk_Ready_Click();
   void chk_up_Click();
@@ -191,12 +194,8 @@ class SoftPhone final : public SoftPhonePort, public TimerSink {
   IDispatch* evt_ = nullptr;
   // A gate opened and not closed since (a forced log-off leaves it open and monitored).
   bool gateOpen_ = false;
-  // The last agent state the switch reported while a call was shown is a not ready: the call's
-  // end shows it.
-  bool notReadyAfterCall_ = false;
-  // The agent's own connection was cleared in a conference, which leaves the window as it was:
-  // the call shown is over for the agent (until the next call's events).
-  bool conferenceLeft_ = false;
+  // Whether a call is up, and the agent state kept for the calls' end.
+  CallsUp calls_;
 
   // Window-wide values read at start.
   std::string loginValue_;

@@ -43,7 +43,9 @@ class SoftPhonePort {
   // The status caption ("로그아웃", "대기", "통화중", ...).
   virtual std::string StatusCaption() const = 0;
   bool IsLoggedIn() const { return StatusCaption() != kCaptionLoggedOut; }
-  bool IsInCall() const {
+  // Whether a call is up: a dial request is refused and the lists dial nothing. By the caption
+  // unless the core says otherwise.
+  virtual bool IsInCall() const {
     std::string c = StatusCaption();
     return c == kCaptionInCall || c == kCaptionConsultCall;
   }

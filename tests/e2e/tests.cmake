@@ -53,6 +53,7 @@ if(TARGET desk_harness AND TARGET agentphone_app AND TARGET vomtelx AND TARGET v
       ${CMAKE_CURRENT_LIST_DIR}/call_back_window_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/logged_out_under_dialog_window_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/call_under_dialog_window_test.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/state_around_calls_window_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/forced_log_off_window_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/list_wait_window_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/hung_database_end_window_test.cpp

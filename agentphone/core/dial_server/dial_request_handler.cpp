@@ -35,7 +35,7 @@ std::string DialRequestHandler::Decide(const DialRequest& request) {
   if (OnlyDigits(request.Number()).size() < 4) return std::string(kDialTooFewDigits);
   const std::string caption = phone_.StatusCaption();
   if (caption == kCaptionLoggedOut) return std::string(kDialLoggedOut);
-  if (caption == kCaptionInCall || caption == kCaptionConsultCall) return std::string(kDialInCall);
+  if (phone_.IsInCall()) return std::string(kDialInCall);
 
   std::string number = PrepareDialNumber(request.Number(), request.Type());
   std::string command = "MAKECALL", uui, uei, ci;

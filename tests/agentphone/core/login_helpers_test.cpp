@@ -251,9 +251,12 @@ const DialCase kDials[] = {
 };
 
 TEST_F(LoginTest, MakeCallNumberRules) {
+  G().gAGENTDN = "1001";
   for (const DialCase& c : kDials) {
     SCOPED_TRACE(c.number);
-    Phone().ufButtonSet("LOGIN");  // each dial from an idle agent (a call refuses it)
+    // Each dial from an idle agent (a call refuses it): the last dial's call has cleared.
+    Event(3, {{telxevt::CallRefID, "1"}, {telxevt::OtherParty, "1001"}});
+    Phone().ufButtonSet("LOGIN");
     telx_.Reset();
     G().gUEI = "left over";
     std::string number = c.number;

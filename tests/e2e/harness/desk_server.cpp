@@ -67,6 +67,11 @@ void DeskServer::EndDialledCalls(bool on) {
   endDialled_ = on;
 }
 
+void DeskServer::HoldClears(bool on) {
+  std::lock_guard<std::mutex> lock(mu_);
+  holdClears_ = on;
+}
+
 void DeskServer::KeepStatesForTheCallsEnd(bool on) {
   std::lock_guard<std::mutex> lock(mu_);
   keepStates_ = on;
@@ -97,7 +102,7 @@ std::vector<ctisim::Bytes> DeskServer::Answer(const ctisim::Request& r) {
       e.agentGroup = a->agentGroup;
       e.reason = static_cast<std::uint8_t>(a->reason);
       ctisim::Bytes state = ctisim::EventFrame(AgentStateCode(a->mode), AgentStateBody(e));
-      const bool inCall = current_.id != 0 || held_.id != 0;
+      const bool inCall = current_.id != 0 || held_.id != 0 || waiting_.id != 0;
       if (keepStates_ && inCall && a->mode > 1) {  // neither log-in (0) nor log-out (1)
         keptState_ = std::move(state);
       } else {
@@ -133,7 +138,14 @@ std::vector<ctisim::Bytes> DeskServer::Answer(const ctisim::Request& r) {
       held_ = {};
       event(CallEvent::Of(kRetrieved, current_.id).Other(current_.other));
       break;
-    case kClearCode:
+    case kClearCode: {
+      ctisim::FrameReader f = r.Fields();
+      if (waiting_.id != 0 && f.GetU32() == waiting_.id) {
+        event(CallEvent::Of(kConnectionCleared, waiting_.id).Other(dn_));
+        waiting_ = {};
+        break;
+      }
+      if (holdClears_) break;
       event(CallEvent::Of(kConnectionCleared, current_.id).Other(dn_));
       current_ = {};
       if (keptState_ && held_.id == 0) {
@@ -141,6 +153,7 @@ std::vector<ctisim::Bytes> DeskServer::Answer(const ctisim::Request& r) {
         keptState_.reset();
       }
       break;
+    }
     case kConsultationCode: {
       // The active call goes on hold at the switch and the new call rings at the destination.
       held_ = current_;
@@ -221,6 +234,19 @@ std::uint32_t DeskServer::PushDelivered(const std::string& caller, const std::st
     id = current_.id;
     frame =
         EventFrameOf(CallEvent::Of(kDelivered, id).Other(caller).Called(dn_).Uei(uei).Queue(queue));
+  }
+  sim_->Send(std::move(frame));
+  return id;
+}
+
+std::uint32_t DeskServer::PushWaiting(const std::string& caller) {
+  ctisim::Bytes frame;
+  std::uint32_t id;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    waiting_ = {NextId(), caller};
+    id = waiting_.id;
+    frame = EventFrameOf(CallEvent::Of(kDelivered, id).Other(caller).Called(dn_));
   }
   sim_->Send(std::move(frame));
   return id;

@@ -66,6 +66,9 @@ class DeskServer {
   // and its event held until the call is cleared, as a switch keeps a break asked for during a
   // call for the call's end (off: reported at once).
   void KeepStatesForTheCallsEnd(bool on);
+  // A clear request of the current call is answered without its cleared event, which PushCleared
+  // sends later (a switch slow to clear). A waiting call's clear is reported at once.
+  void HoldClears(bool on);
 
   // Pushes to every live connection; the number of connections reached.
   int Push(CallEvent e);
@@ -76,6 +79,9 @@ class DeskServer {
   // switch's current call). Its id.
   std::uint32_t PushDelivered(const std::string& caller, const std::string& uei,
                               std::optional<std::uint32_t> queue);
+  // A second inbound call from `caller` rings while the current call goes on (call waiting); a
+  // clear request that names it clears it. Its id.
+  std::uint32_t PushWaiting(const std::string& caller);
   // The current call established (answered at the phone), with the recording id `cnid`.
   int PushEstablished(std::uint32_t cnid);
   // The current call cleared by the agent's side.
@@ -107,12 +113,14 @@ class DeskServer {
   bool play_ = true;
   bool endDialled_ = false;
   bool keepStates_ = false;
+  bool holdClears_ = false;
   std::optional<ctisim::Bytes> keptState_;  // the last state asked for during the call
   std::uint8_t version_ = 0;
   std::uint32_t nextId_ = 1000;
   Call current_;
   Call held_;
   Call consult_;
+  Call waiting_;
 };
 
 }  // namespace desk

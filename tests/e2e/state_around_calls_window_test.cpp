@@ -1,0 +1,207 @@
+// The switch reports an agent state while a call is up in ways other than over one connected
+// call: while the call rings, after 전화끊기 and before the switch's clear, while a second call
+// rings beside a connected one, and a supervisor's log-off. Until the switch has cleared the last
+// call the window goes on showing the calls: 전화끊기 clears the call shown, a desk program's
+// dial request is answered "in a call" and dials nothing, and nothing is sent to the switch; once
+// the last call has cleared, a not ready or log-off is shown and no ready or after-call work is
+// sent over it.
+#include "tests/e2e/desk_fixture.h"
+#include "tests/e2e/harness/process_stats.h"
+#include "tests/e2e/window_fixture.h"
+
+namespace desk::test {
+namespace {
+
+constexpr char kCaller[] = "0212345678";
+constexpr char kSecondCaller[] = "0313335555";
+
+class StateAroundCalls;
+
+struct AroundCase {
+  const char* name;
+  bool database;
+  std::vector<std::uint32_t> (*run)(StateAroundCalls&);  // puts the calls up, reports the state
+  int mode;                   // the state the switch reports
+  std::vector<int> atTheEnd;  // agent-state requests from the last clear until `after` shows
+  const char* after;          // the caption once the switch has answered them
+};
+
+void PrintTo(const AroundCase& c, std::ostream* os) { *os << c.name; }
+
+class StateAroundCalls : public WindowTest, public ::testing::WithParamInterface<AroundCase> {
+ public:
+  using WindowTest::server_;
+  using WindowTest::Report;
+  using WindowTest::Until;
+
+  // An inbound call rings at the window.
+  std::uint32_t Rings() {
+    const std::uint32_t call = server_->PushDelivered(kCaller, "", std::nullopt);
+    EXPECT_TRUE(Until([&] { return Enabled("ImgAnswer"); })) << Report();
+    return call;
+  }
+  // An inbound call rings and is answered at the phone.
+  std::uint32_t Connected() {
+    const std::uint32_t call = Rings();
+    server_->PushEstablished(90001);
+    EXPECT_TRUE(Until([&] { return Enabled("ImgHold"); })) << Report();
+    return call;
+  }
+  // The switch reports the case's state; the window has handled it.
+  void Reports() {
+    const int mode = GetParam().mode;
+    const int before = desk_->Trace().HandledCount(kLoggedOn + mode);
+    statesBefore_ = server_->AgentStates().size();
+    server_->PushAgentState(mode, mode == kNotReady ? 2 : 0);  // 교육
+    EXPECT_TRUE(Until([&] { return desk_->Trace().HandledCount(kLoggedOn + mode) > before; }))
+        << Report();
+  }
+  // 전화끊기 and its clear request's call.
+  std::uint32_t HangUp() {
+    const std::size_t nth = Count(kClearCode) + 1;
+    Press("ImgHangUp");
+    const std::optional<ctisim::Request> clear = Request(kClearCode, nth);
+    EXPECT_TRUE(clear) << Report();
+    return clear ? FirstParty(*clear).call : 0;
+  }
+  // A desk program's dial request: the code of its reply. The window answers it from its event
+  // loop, which runs meanwhile.
+  std::string Dial() {
+    DialClient client;
+    if (!client.Connect(dialPort_, kWindowWait)) return "no connection";
+    if (!client.Send(DialRequestText("SP-100", "0312345678", "K1"))) return "not sent";
+    std::optional<DialReply> reply;
+    Until([&] {
+      reply = client.Read(std::chrono::milliseconds(5));
+      return reply.has_value();
+    });
+    return reply ? ReplyField(reply->text, 2) : "no reply";
+  }
+
+  std::uint16_t dialPort_ = 0;
+  std::size_t statesBefore_ = 0;
+};
+
+// How the calls are up when the switch reports its state; each gives the calls 전화끊기 must
+// clear, in the order pressed.
+std::vector<std::uint32_t> WhileRinging(StateAroundCalls& t) {
+  const std::uint32_t call = t.Rings();
+  t.Reports();
+  return {call};  // the ringing call is rejected
+}
+
+std::vector<std::uint32_t> BetweenHangUpAndClear(StateAroundCalls& t) {
+  const std::uint32_t call = t.Connected();
+  t.server_->HoldClears(true);
+  EXPECT_EQ(t.HangUp(), call);
+  t.Reports();
+  t.server_->HoldClears(false);
+  return {};  // the switch's clear comes without a press
+}
+
+// 전화끊기 clears the call shown (the one ringing), then the connected one, shown again.
+std::vector<std::uint32_t> WithASecondCallRinging(StateAroundCalls& t) {
+  const std::uint32_t first = t.Connected();
+  const std::uint32_t second = t.server_->PushWaiting(kSecondCaller);
+  EXPECT_TRUE(t.Until([&] { return t.Enabled("ImgAnswer"); })) << t.Report();
+  t.Reports();
+  return {second, first};
+}
+
+std::vector<std::uint32_t> DuringAConnectedCall(StateAroundCalls& t) {
+  const std::uint32_t call = t.Connected();
+  t.Reports();
+  return {call};
+}
+
+// Without the database a not ready or after-call work shown goes on to ready as ever, once it
+// is shown; a ready leaves the end to the automatic-ready box (not ticked: after-call work).
+const AroundCase kCases[] = {
+    {"NotReadyWhileRinging", true, WhileRinging, kNotReady, {}, "교육"},
+    {"NotReadyWhileRinging_NoDatabase", false, WhileRinging, kNotReady, {kReady}, "대기"},
+    {"NotReadyBeforeTheClear", true, BetweenHangUpAndClear, kNotReady, {}, "교육"},
+    {"NotReadyBeforeTheClear_NoDatabase", false, BetweenHangUpAndClear, kNotReady, {kReady},
+     "대기"},
+    {"NotReadyWithASecondCallRinging", true, WithASecondCallRinging, kNotReady, {}, "교육"},
+    {"NotReadyWithASecondCallRinging_NoDatabase", false, WithASecondCallRinging, kNotReady,
+     {kReady}, "대기"},
+    {"ReadyWithASecondCallRinging", true, WithASecondCallRinging, kReady, {kAfterCallWork},
+     "후처리"},
+    {"ReadyWithASecondCallRinging_NoDatabase", false, WithASecondCallRinging, kReady,
+     {kAfterCallWork, kReady, kReady}, "대기"},
+    {"LogOffDuringACall", true, DuringAConnectedCall, kLogout, {}, "로그아웃"},
+    {"LogOffDuringACall_NoDatabase", false, DuringAConnectedCall, kLogout, {}, "로그아웃"},
+};
+
+TEST_P(StateAroundCalls, WaitsForTheLastClear) {
+  const AroundCase& c = GetParam();
+  const std::vector<std::uint16_t> before = ListeningTcpPorts(::getpid());
+  ASSERT_NO_FATAL_FAILURE(StartLoggedIn(
+      c.database ? kNotReady : kReady, [&](DeskConfig& config) { config.database = c.database; }));
+  dialPort_ = DialPortAfterStart(before);
+  ASSERT_NE(dialPort_, 0) << Report();
+  if (c.database) {
+    ASSERT_NO_FATAL_FAILURE(Press("ImgReady"));
+    ASSERT_TRUE(Until([&] { return Caption() == "대기"; })) << Report();
+  }
+
+  const std::vector<std::uint32_t> hangUps = c.run(*this);
+  ASSERT_FALSE(HasFailure());
+
+  // The window shows the call (hung up, it shows what 전화끊기 left); a dial request finds it;
+  // nothing went to the switch.
+  EXPECT_EQ(Caption(), "통화중");
+  if (!hangUps.empty()) {
+    EXPECT_TRUE(Enabled("ImgHangUp"));
+    EXPECT_FALSE(Enabled("ImgMakeCall"));
+    EXPECT_FALSE(Enabled("imgLogIn"));
+  }
+  EXPECT_EQ(Dial(), "03");
+  EXPECT_EQ(Count(kMakeCallCode), 0u);
+  EXPECT_EQ(server_->AgentStates().size(), statesBefore_) << Report();
+
+  // 전화끊기 clears each call shown in turn; the last clear ends the calls.
+  const int clearsBefore = desk_->Trace().HandledCount(kConnectionCleared);
+  for (std::size_t i = 0; i < hangUps.size(); ++i) {
+    SCOPED_TRACE("전화끊기 " + std::to_string(i + 1));
+    ASSERT_TRUE(Until([&] { return Enabled("ImgHangUp"); })) << Report();
+    EXPECT_EQ(HangUp(), hangUps[i]);
+    if (i + 1 < hangUps.size()) {
+      ASSERT_TRUE(Until([&] {
+        return desk_->Trace().HandledCount(kConnectionCleared) > clearsBefore + static_cast<int>(i);
+      })) << Report();
+      EXPECT_EQ(Caption(), "통화중");
+      EXPECT_EQ(Dial(), "03");
+      EXPECT_EQ(server_->AgentStates().size(), statesBefore_) << Report();
+    }
+  }
+  if (hangUps.empty()) server_->PushCleared();
+  const int clears = clearsBefore + static_cast<int>(std::max<std::size_t>(hangUps.size(), 1));
+  ASSERT_TRUE(Until([&] { return desk_->Trace().HandledCount(kConnectionCleared) >= clears; }))
+      << Report();
+
+  // What the window shows once the switch has answered what the last clear sent.
+  EXPECT_TRUE(Until([&] { return Caption() == c.after; })) << Caption() << "\n" << Report();
+  std::vector<int> sent;
+  const std::vector<AgentStateRequest> states = server_->AgentStates();
+  for (std::size_t i = statesBefore_; i < states.size(); ++i) sent.push_back(states[i].mode);
+  EXPECT_EQ(sent, c.atTheEnd) << Report();
+  EXPECT_FALSE(Enabled("ImgHangUp"));
+  EXPECT_EQ(Count(kMakeCallCode), 0u);
+  if (c.mode == kLogout) {
+    EXPECT_TRUE(Enabled("imgLogIn"));
+    EXPECT_EQ(Picture("imgLogIn"), "ImgLogInOn");
+    EXPECT_EQ(Dial(), "02");
+  } else {
+    EXPECT_TRUE(Enabled("ImgMakeCall"));
+  }
+  EXPECT_TRUE(boxes_.informed.empty()) << Report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StateAroundCalls, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<AroundCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace desk::test
