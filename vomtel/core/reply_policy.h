@@ -5,20 +5,23 @@
 // - a reply carries its request's class and code at bytes 3-4 (the answers read from their
 //   first byte carry only the class: their byte 4 on is data);
 // - a server answers a request that awaits a reply with one reply (or one answer of several
-//   frames), and the requests of one session in the order it got them; it does not answer the
-//   requests sent without a reply.
-// A server that echoes the numbers may also send a late reply twice, or reply to a request sent
-// without a reply: those are not taken either (rule 2).
+//   frames), and the requests of one session in the order it got them; a request sent without
+//   a reply it may answer or not, in the same order.
+// A server that echoes the numbers may also send a late reply twice: the copy is not taken
+// either (rule 2).
 //
 // How it holds. One exchange runs at a time per session (its exchange lock). A request that
 // gives up on its reply (its wait ran out, or its send ran out after part of it went out, or it
-// stopped reading a multi-frame answer) is owed a reply: that reply may still come. Every reply
+// stopped reading a multi-frame answer) is owed a reply: that reply may still come. So is a
+// request sent without a reply, until its reply comes or a later request's reply shows that it
+// will not (the requests of one kind sent so share one record with their count). Every reply
 // received is looked at in the order received:
 // 1. A reply of an owed request's class and code that echoes its number is that request's:
 //    dropped, and the request is no longer owed (an abandoned answer stays owed: more of its
 //    frames may come).
 // 2. A reply of a class and code and number that a request gave up on before (sent without a
-//    reply, or owed and accounted for already) is a copy, or a reply nobody waits for: dropped.
+//    reply, or owed and accounted for already) is a copy, or the reply of a request sent
+//    without one (which is then no longer owed): dropped.
 // 3. A reply the waiting request cannot take (another class or code; received before the
 //    request was sent; queued ahead of the reply that echoes its own class, code and number)
 //    is not its reply. When it may be an owed request's, it is that request's reply (the
@@ -27,18 +30,24 @@
 // 4. A reply the waiting request may take, while an owed request may have sent it too, is the
 //    owed request's (the server answers in order, so the owed one's comes first, or never):
 //    dropped as in 3, whatever number it echoes.
-// 5. Otherwise it is the waiting request's reply.
+// 5. Otherwise it is the waiting request's reply. As the server answers in order, the requests
+//    sent before it have had their replies or never will: nothing is owed any more.
 // Nothing here is learnt from what a server echoed: no rule depends on guesses about it.
 //
 // What a time-out costs. A wait that runs out of time after it dropped a reply that it could
 // have taken (rules 2 and 4) may have dropped its own: its reply will never come, and the order
 // of the replies can no longer pair its session's requests. The session then opens its link
 // again at once, as after a lost link (open, monitor start, every device registered again), and
-// what was owed goes with the old link. So a time-out fails at most the next request that may
-// take the late reply's place (the same class and code, or the same class for an answer read
-// from its first byte), and only when the late reply does not come before that request's own;
-// every other request is unaffected. Where the server echoes the numbers, rule 1 tells the late
-// reply whenever it comes and nothing fails.
+// what was owed goes with the old link. So a request that gave up (or was sent without a reply)
+// fails at most one later request: the next request that awaits a reply, when it may take the
+// owed reply's place (the same class and code; the same class when either reads its answer
+// from its first byte), and only when the owed reply does not come before that request's own.
+// Any other request that takes its reply ends what is owed. Where the server echoes the
+// numbers, rule 1 tells the late reply of a request that gave up whenever it comes and nothing
+// fails. Only two kinds of request are sent without a reply and share their class and code with
+// a request that awaits one (the answers to the server's CPSQ and black-list requests): such an
+// answer followed at once by the request of its kind costs that request when the server does
+// not answer the answer.
 //
 // The set is the session's, so a request that gave up on a session whose gate has failed over
 // meanwhile still marks its own session. A new connection clears it: no reply of the last one
@@ -82,7 +91,7 @@ enum class ReplyVerdict : std::uint8_t {
 
 // How a request gave up on its reply.
 enum class GaveUp : std::uint8_t {
-  kUnanswered,  // sent without a reply: none is owed, one that comes all the same is dropped
+  kUnanswered,  // sent without a reply: the server may answer it or not
   kReply,       // its one reply may still come
   kAnswer,      // it stopped reading an answer of several frames: more of them may come
 };
@@ -103,8 +112,9 @@ class GivenUpReplies {
                      bool* couldTake = nullptr);
   // Whether any request with this number has given up.
   bool IsGivenUp(std::uint16_t number) const;
-  // The requests whose reply may still come (tests).
+  // The requests whose reply may still come, and the records that hold them (tests).
   std::size_t Owed() const;
+  std::size_t Records() const;
   // Forgets everything (a new connection).
   void Clear();
 
@@ -133,13 +143,20 @@ class GivenUpReplies {
     std::uint16_t number;
     bool own;
     bool whole;   // its reply carries only the class, and data at bytes 12-13
-    bool answer;  // frames of an abandoned answer: owed until the link ends
+    bool answer;  // frames of an abandoned answer: owed until a later request takes a reply
+    bool maybe;   // requests sent without a reply, of one kind: a reply may come or not
+    std::uint32_t count;  // how many requests the record stands for (1 unless `maybe`)
   };
+  static constexpr std::uint32_t kMaxMaybe = 0xFFFFFFFFu;
   // Whether `reply` may be the reply of a request of this class and code.
   static bool MayAnswer(const Stream& reply, std::uint8_t cls, std::uint8_t code, bool whole);
   // Rule 3 and 4: the oldest owed request `reply` may be the reply of, no longer owed (an
   // answer stays). The verdict, or kTake when there is none.
   ReplyVerdict AccountInOrder(const Stream& reply);
+  // One request of the record has had its reply (an answer stays owed).
+  void Account(std::vector<Owing>::iterator at);
+  // A reply echoing the number of a request sent without a reply: one of its kind is answered.
+  void AccountUnanswered(std::uint16_t kind, bool own);
 
   mutable std::mutex mutex_;
   std::vector<Owing> owed_;  // in the order given up (a few)

@@ -172,17 +172,64 @@ const Course kCourses[] = {
       {Step::kReply, kStatus, 31, kLate, true, kServiceClass},
       {Step::kSend, kMakeCall, 32},
       {Step::kReply, kMakeCall, 32}}},
-    // A request sent without a reply owes none: the next request of its kind takes its own,
-    // and a reply echoing the unanswered request's number is dropped.
+    // A request sent without a reply that the server answers, echoing its number: the reply
+    // is dropped, and the next request of its kind takes its own.
     {"SentWithoutAReply",
      {{Step::kSentWithoutReply, kHold, 40},
       {Step::kSend, kHold, 41},
       {Step::kReply, kHold, 40, kLate, true},
       {Step::kReply, kHold, 41}}},
+    // The same answered with one fixed number: the first reply of its kind may be its own, so
+    // it is dropped; the next one is the waiting request's. Each of two unanswered requests
+    // accounts for one reply.
+    {"SentWithoutAReplyAnsweredWithAFixedNumber",
+     {{Step::kSentWithoutReply, kHold, 42},
+      {Step::kSentWithoutReply, kHold, 43},
+      {Step::kSend, kHold, 44},
+      {Step::kReply, kHold, 9, kLate, true},
+      {Step::kReply, kHold, 9, kLate, true},
+      {Step::kReply, kHold, 9}}},
+    // A reply of another kind taken after a request sent without a reply shows that its reply,
+    // in order, came or never will: the next request of its kind takes the first reply.
+    {"SentWithoutAReplySettledByALaterReply",
+     {{Step::kSentWithoutReply, kHold, 45},
+      {Step::kSend, kMakeCall, 46},
+      {Step::kReply, kMakeCall, 9},
+      {Step::kSend, kHold, 47},
+      {Step::kReply, kHold, 9}}},
+    // The same for a request that gave up and whose reply never came, and for an abandoned
+    // answer: once a later request has taken its reply, neither costs its kind anything.
+    {"GivenUpSettledByALaterReply",
+     {{Step::kSend, kHold, 50},
+      {Step::kGiveUp, kHold, 50},
+      {Step::kAbandon, kStatus, 51, kTake, false, kServiceClass},
+      {Step::kSend, kMakeCall, 52},
+      {Step::kReply, kMakeCall, 52},
+      {Step::kSend, kHold, 53},
+      {Step::kReply, kHold, 53},
+      {Step::kSend, kStatus, 54, kTake, false, kServiceClass},
+      {Step::kReply, kStatus, 54, kTake, false, kServiceClass}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Replies, RepliesAfterGiveUps, ::testing::ValuesIn(kCourses),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Requests sent without a reply to a server that never answers them: however many, and across
+// the wrap of the 16-bit numbers, they are one record per kind, and the next request of another
+// kind that takes its reply ends it.
+TEST(UnansweredRequests, AreOneRecordPerKindUntilALaterReply) {
+  GivenUpReplies replies;
+  for (std::uint32_t i = 0; i < 70000; ++i) {
+    const auto number = static_cast<std::uint16_t>(i);
+    replies.GiveUp(kServiceClass, i % 2 == 0 ? 0xC0 : 0xC1, number, false, GaveUp::kUnanswered);
+  }
+  EXPECT_EQ(replies.Records(), 2u);
+  EXPECT_EQ(replies.Owed(), 70000u);
+  const AwaitedReply hold{AwaitedReply::Kind::kNumbered, kCallClass, kHold, 7, 0};
+  replies.Forget(hold);
+  EXPECT_EQ(replies.Judge(Reply(kCallClass, kHold, 7), hold), kTake);
+  EXPECT_EQ(replies.Records(), 0u);
+}
 
 }  // namespace
 }  // namespace vomtel::test

@@ -102,9 +102,12 @@ int RequestExchange::SendFrame(std::uint8_t cls, std::uint8_t code, bool awaited
   session_->GivenUp().Forget(Awaited());
   bool withdrawn = false;
   const int result = session_->Send(*frame, &withdrawn);
-  // A frame not sent in time may still go out whole, unless none of it went out.
-  if (result == kTimeout && !withdrawn) GiveUp(GaveUp::kReply);
-  if (result == kOk && !awaited) GiveUp(GaveUp::kUnanswered);
+  // A frame not sent in time may still go out whole, unless none of it went out. A request
+  // sent without a reply may be answered or not; one awaited is owed its reply.
+  if (result == kOk || (result == kTimeout && !withdrawn)) {
+    if (!awaited) GiveUp(GaveUp::kUnanswered);
+    else if (result == kTimeout) GiveUp(GaveUp::kReply);
+  }
   return result;
 }
 

@@ -61,13 +61,19 @@
  * may have sent is that request's, and is dropped with a log line, as is a reply echoing the
  * number of a request that gave up or was sent without a reply (a copy, or one nobody waits
  * for). A request gives up on its reply when its send or its reply wait ends in
- * VOMTEL_TIMEOUT. This holds for every server that answers each request with one reply (or one
- * answer of several frames) carrying its class and code, in the order of the requests, whatever
- * numbers it echoes; where it echoes the numbers, a late reply sent twice is dropped both times.
- * A time-out costs at most one later call, of the same class and code as the request that gave
- * up: the one whose wait drops a reply it could have taken and then runs out of time, which
- * happens only when the late reply does not come before that call's own (the server left a
- * request unanswered, or answered out of order). That call returns
+ * VOMTEL_TIMEOUT; a request sent without waiting (vomtelPutTraceInfo, vomtelPutCounsel and the
+ * answers to the server's requests) may be answered or not, and a reply of its class and code
+ * that may be its is dropped too. This holds for every server that answers each request with
+ * one reply (or one answer of several frames) carrying its class and code, in the order of the
+ * requests, whatever numbers it echoes; where it echoes the numbers, a late reply sent twice is
+ * dropped both times. Once a later call has taken its reply, nothing before it is awaited.
+ * A time-out, or a request sent without waiting, costs at most the next call that awaits a
+ * reply, when that call is of the same class and code (of the same class when either reads its
+ * reply from its first byte): the call whose wait drops a reply it could have taken and then
+ * runs out of time, which happens only when the owed reply does not come before that call's own
+ * (the server left a request unanswered, or answered out of order). Of the requests sent
+ * without waiting, only vomtelGetMaxCPSQResult and vomtelBlackListInsertResult share their class
+ * and code with a call (vomtelGetMaxCPSQ, vomtelBlackListInsert). That call returns
  * VOMTEL_TIMEOUT after the library has opened its link again, as after a lost link (open,
  * monitor start, devices registered again); every other call returns its own result or fails
  * only by its own time-out;
