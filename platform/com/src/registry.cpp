@@ -98,7 +98,8 @@ struct Session {
     // file itself take the same one.
     if (int e = vomcom::detail::ResolveLinks(path, &file)) return FromErrno(e);
     std::string lockPath = file + ".lock";
-    lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A link in the lock's place (placed by another user of the folder) is not followed.
+    lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (lockFd < 0) return FromErrno(errno);
     while (flock(lockFd, LOCK_EX) != 0) {
       if (errno != EINTR) {

@@ -201,4 +201,50 @@ TEST_F(RegistryRewrite, WritesThroughASymbolicLinkToItsTarget) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
+
+// Links that another user of a shared folder placed where the writer puts its temporary file
+// or its lock lead the writer nowhere: the file they lead to is neither made nor changed, and
+// the registry stays a file of its own.
+TEST_F(RegistryRewrite, FollowsNoLinkPlacedAtItsTemporaryFileOrLock) {
+  const struct {
+    const char* name;
+    std::string placed;  // beside the registry
+    HRESULT result;
+  } cases[] = {
+      {"the temporary file's name", path_ + ".tmp." + std::to_string(getpid()), S_OK},
+      {"the lock", path_ + ".lock", E_FAIL},
+  };
+  const std::string victim = dir_ + "/victim";
+  for (const bool exists : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (exists ? " to a file" : " to no file"));
+      std::remove(path_.c_str());
+      Write("REGEDIT4\r\n\r\n");
+      ASSERT_EQ(chmod(path_.c_str(), 0640), 0);
+      std::remove(victim.c_str());
+      if (exists) {
+        std::ofstream(victim, std::ios::binary) << "victim";
+        ASSERT_EQ(chmod(victim.c_str(), 0600), 0);
+      }
+      std::remove(c.placed.c_str());
+      ASSERT_EQ(symlink(victim.c_str(), c.placed.c_str()), 0);
+
+      EXPECT_EQ(VcRegSetValue("Placed", nullptr, "p"), c.result);
+      struct stat st {};
+      if (exists) {
+        EXPECT_EQ(vomcom_test::ReadFile(victim), "victim");
+        ASSERT_EQ(stat(victim.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+      } else {
+        EXPECT_NE(lstat(victim.c_str(), &st), 0) << "made by the writer";
+      }
+      ASSERT_EQ(lstat(path_.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode));
+      EXPECT_EQ(st.st_mode & 07777, 0640u);
+      EXPECT_EQ(Get("Placed"), c.result == S_OK ? "p" : "<missing>");
+      std::remove(c.placed.c_str());
+    }
+  }
+}
+
 }  // namespace
