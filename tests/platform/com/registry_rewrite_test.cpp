@@ -1,17 +1,33 @@
 // A change rewrites the registry file whole: what a person wrote in it, its mode, its owner and
 // its symbolic link are what they were.
 #include <dirent.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "registry_fixture.h"
 #include "vomcom/automation.h"
+
+// The mode of each file as the runtime gives it its mode (fchmod), while watched: what anyone
+// who opened the temporary file before that moment may read from it later.
+std::atomic<bool> g_watchModes{false};
+std::vector<mode_t> g_modesBefore;
+
+extern "C" int fchmod(int fd, mode_t mode) {
+  using Fchmod = int (*)(int, mode_t);
+  static const auto real = reinterpret_cast<Fchmod>(dlsym(RTLD_NEXT, "fchmod"));
+  struct stat st {};
+  if (g_watchModes && fstat(fd, &st) == 0) g_modesBefore.push_back(st.st_mode & 07777);
+  return real(fd, mode);
+}
 
 namespace {
 
@@ -132,6 +148,25 @@ TEST_F(RegistryRewrite, KeepsTheModeAndOwnerOfTheFileItReplaces) {
     EXPECT_EQ(after.st_gid, before.st_gid);
     EXPECT_EQ(Get("Private"), "p");
   }
+}
+
+// The temporary file that takes a private registry's text is private from its making: no one
+// else can open it in the moment before it is given the mode of the file it replaces.
+TEST_F(RegistryRewrite, MakesTheTemporaryFileOfAPrivateRegistryPrivate) {
+  Write("REGEDIT4\r\n\r\n");
+  ASSERT_EQ(chmod(path_.c_str(), 0600), 0);
+  const mode_t umaskWas = umask(022);
+  g_modesBefore.clear();
+  g_watchModes = true;
+  const HRESULT hr = VcRegSetValue("Private", nullptr, "secret");
+  g_watchModes = false;
+  umask(umaskWas);
+  ASSERT_EQ(hr, S_OK);
+  ASSERT_FALSE(g_modesBefore.empty());
+  for (const mode_t mode : g_modesBefore) EXPECT_EQ(mode & 077, 0u) << std::oct << mode;
+  struct stat st {};
+  ASSERT_EQ(stat(path_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 // A registry that is a symbolic link (to a shared or managed file) stays that link, and the
