@@ -43,36 +43,37 @@ bool MakeDirectory(const std::string& path) {
   return errno == EEXIST && IsDirectory(path);
 }
 
-FileRead ReadRegularFile(const std::string& path, std::string& content, std::string& why) {
+FileRead ReadRegularFile(const std::string& path, std::string& content, std::string& why,
+                         int* error) {
   content.clear();
-  // Not blocking: the open of a FIFO without a writer would wait for one.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return FileRead::kMissing;
-    why = std::generic_category().message(errno);
+  const auto refuse = [&](int e) {
+    why = e == 0 ? "not a regular file" : std::generic_category().message(e);
+    if (error != nullptr) *error = e;
+    content.clear();
     return FileRead::kRefused;
-  }
+  };
+  // What is not a regular file is never opened: the open of a FIFO's reading end releases a
+  // writer waiting for a reader, and the open of a device may act on it.
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    why = "not a regular file";
-    ::close(fd);
-    return FileRead::kRefused;
+  if (::stat(path.c_str(), &info) != 0) {
+    return errno == ENOENT ? FileRead::kMissing : refuse(errno);
   }
+  if (!S_ISREG(info.st_mode)) return refuse(0);
+  // Not blocking and checked again: what is in the path's place may change in between.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? FileRead::kMissing : refuse(errno);
+  FileRead result = FileRead::kRead;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) result = refuse(0);
   char buffer[8192];
-  for (;;) {
+  while (result == FileRead::kRead) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      why = std::generic_category().message(errno);
-      content.clear();
-      ::close(fd);
-      return FileRead::kRefused;
-    }
-    if (got == 0) break;
+    if (got < 0) result = refuse(errno);
+    if (got <= 0) break;
     content.append(buffer, static_cast<std::size_t>(got));
   }
   ::close(fd);
-  return FileRead::kRead;
+  return result;
 }
 
 }  // namespace vomtel

@@ -33,9 +33,11 @@ enum class FileRead {
 };
 
 // Reads the whole file at `path` into `content` (emptied first) without ever blocking on what
-// is there: a FIFO, a folder or a device is refused without being read. On kRefused `why` holds
-// the reason in words ("not a regular file", or the system's text of the error).
-FileRead ReadRegularFile(const std::string& path, std::string& content, std::string& why);
+// is there: a FIFO, a folder or a device is refused without being opened. On kRefused `why`
+// holds the reason in words ("not a regular file", or the system's text of the error) and
+// `*error` (when given) the errno, 0 for what is not a regular file.
+FileRead ReadRegularFile(const std::string& path, std::string& content, std::string& why,
+                         int* error = nullptr);
 
 // Creates one directory level (the parent must exist). True when the directory was made or
 // already existed as a directory; false otherwise.

@@ -123,7 +123,15 @@ extern "C" HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD clsct
   if (FAILED(hr)) return hr;
   hr = factory->CreateInstance(nullptr, iid, out);
   factory->Release();
-  if (FAILED(hr)) *out = nullptr;
+  if (FAILED(hr)) {
+    *out = nullptr;
+  } else if (!*out) {
+    // As for the factory: a success without an object would send the caller through null.
+    char text[39];
+    VcGuidToText(clsid, text);
+    Log(std::string("the class factory made no object for ") + text);
+    hr = E_UNEXPECTED;
+  }
   return hr;
 }
 

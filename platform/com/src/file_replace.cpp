@@ -14,6 +14,7 @@ namespace vomcom::detail {
 namespace {
 
 constexpr int kMaxLinks = 40;  // as the kernel follows in a path
+constexpr int kMaxTemporaryTries = 1000;
 
 // Fails with the errno, removing the temporary file.
 int Fail(int fd, const std::string& temp) {
@@ -29,6 +30,19 @@ bool GiveOwner(int fd, const struct stat& old, const struct stat& now) {
   if (now.st_uid == old.st_uid && now.st_gid == old.st_gid) return true;
   if (fchown(fd, old.st_uid, old.st_gid) == 0) return true;
   return now.st_gid != old.st_gid && fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+}
+
+// A new file beside file, made by this call and no other: a name already taken (a crashed
+// writer's leftover, or a link another user of the folder placed there, which an open of the
+// name would follow) is passed over for the next. The descriptor, or -1 with errno.
+int MakeTemporary(const std::string& file, mode_t mode, std::string* temp) {
+  const std::string stem = file + ".tmp." + std::to_string(getpid());
+  for (int tries = 0; tries < kMaxTemporaryTries; ++tries) {
+    *temp = tries == 0 ? stem : stem + "." + std::to_string(tries);
+    const int fd = open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;  // errno: EEXIST
 }
 
 }  // namespace
@@ -58,19 +72,19 @@ int ResolveLinks(const std::string& path, std::string* file) {
 }
 
 int ReplaceFile(const std::string& file, const std::string& text, bool everyoneReads) {
-  const std::string temp = file + ".tmp." + std::to_string(getpid());
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return errno;
-  // The mode is set before anything is written: a private file's contents are never readable
-  // by others, not even in the temporary file.
   struct stat old;
-  if (stat(file.c_str(), &old) == 0) {
+  const bool replacing = stat(file.c_str(), &old) == 0;
+  if (!replacing && errno != ENOENT) return errno;
+  // The temporary file of a file that is there is made private, then given that file's mode
+  // before anything is written: whoever could open it before would read what is written later.
+  std::string temp;
+  const int fd = MakeTemporary(file, replacing ? 0600 : 0644, &temp);
+  if (fd < 0) return errno;
+  if (replacing) {
     struct stat now;
     if (fstat(fd, &now) != 0) return Fail(fd, temp);
     GiveOwner(fd, old, now);
     if (fchmod(fd, old.st_mode & 07777) != 0) return Fail(fd, temp);
-  } else if (errno != ENOENT) {
-    return Fail(fd, temp);
   } else if (everyoneReads && fchmod(fd, 0644) != 0) {
     return Fail(fd, temp);
   }

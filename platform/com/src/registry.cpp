@@ -14,7 +14,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <unordered_set>
 #include <utility>
@@ -22,6 +21,7 @@
 
 #include "file_replace.h"
 #include "paths.h"
+#include "platform/fs/file_system.h"
 #include "registry_file.h"
 #include "registry_paths.h"
 #include "vomcom/automation.h"
@@ -35,39 +35,13 @@ HRESULT FromErrno(int e) {
 }
 
 // The whole file; a missing one reads as empty. What is not a regular file (a FIFO would block
-// the open, a folder fails the read) is refused before it is read. When it fails: hr, and the
-// reason in words.
+// the open, a folder fails the read) is refused without being opened. When it fails: hr, and
+// the reason in words.
 bool ReadWhole(const std::string& path, std::string* out, HRESULT* hr, std::string* why) {
-  out->clear();
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return true;  // no registry yet: empty
-    *hr = FromErrno(errno);
-    *why = std::generic_category().message(errno);
-    return false;
-  }
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    *hr = E_ACCESSDENIED;
-    *why = "not a regular file";
-    close(fd);
-    return false;
-  }
-  char buf[8192];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      *hr = FromErrno(errno);
-      *why = std::generic_category().message(errno);
-      close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    out->append(buf, static_cast<size_t>(n));
-  }
-  close(fd);
-  return true;
+  int e = 0;
+  if (vomtel::ReadRegularFile(path, *out, *why, &e) != vomtel::FileRead::kRefused) return true;
+  *hr = e == 0 ? E_ACCESSDENIED : FromErrno(e);
+  return false;
 }
 
 // A registry file that is marked read-only refuses changes, even for a user who could replace
@@ -98,7 +72,8 @@ struct Session {
     // file itself take the same one.
     if (int e = vomcom::detail::ResolveLinks(path, &file)) return FromErrno(e);
     std::string lockPath = file + ".lock";
-    lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A link in the lock's place (placed by another user of the folder) is not followed.
+    lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (lockFd < 0) return FromErrno(errno);
     while (flock(lockFd, LOCK_EX) != 0) {
       if (errno != EINTR) {

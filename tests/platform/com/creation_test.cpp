@@ -291,54 +291,70 @@ TEST_F(Creation, RefusesAFifoInTheModulesPlace) {
   std::remove(fifo.c_str());
 }
 
-// A module whose DllGetClassObject answers S_OK without a factory: the host gets
-// CLASS_E_CLASSNOTAVAILABLE, the log names the module, and the host goes on creating. The
-// first try runs in a child, so that a host that goes through the null factory is reported
-// by its end (a signal) instead of ending the tests.
-TEST_F(Creation, AModuleThatHandsBackNoFactoryIsRefused) {
-  char clsid[39];
-  VcGuidToText(sample::kNoFactoryClsid, clsid);
+// A module that answers S_OK without what was asked for: a DllGetClassObject without a factory
+// (CLASS_E_CLASSNOTAVAILABLE), a factory whose CreateInstance makes no object (E_UNEXPECTED).
+// The host gets the code and a null object, the log names the class, and the host goes on
+// creating. The first try runs in a child that uses what it got as a host does, so that a host
+// sent through a null pointer is reported by its end (a signal) instead of ending the tests.
+TEST_F(Creation, AModuleThatHandsBackNothingIsRefused) {
   const std::string module = SAMPLE_MODULE;
-  ASSERT_EQ(VcRegSetValue((std::string("CLSID\\") + clsid + "\\InprocServer32").c_str(), nullptr,
-                          module.c_str()),
-            S_OK);
   ASSERT_EQ(VcRegSetValue("CLSID\\{9767D0AF-7F61-4AA7-99F6-348A55DAD1B5}\\InprocServer32",
                           nullptr, module.c_str()),
             S_OK);
+  const struct {
+    const char* name;
+    CLSID clsid;
+    HRESULT result;
+    std::string logged;  // after the module's path, or alone; the class follows
+  } cases[] = {
+      {"no factory", sample::kNoFactoryClsid, CLASS_E_CLASSNOTAVAILABLE,
+       module + " gave no class object for "},
+      {"a factory that makes no object", sample::kNoObjectClsid, E_UNEXPECTED,
+       "the class factory made no object for "},
+  };
   const auto create = [](REFCLSID which, void** out) {
     *out = reinterpret_cast<void*>(1);  // the runtime starts it at null
     return CoCreateInstance(which, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, out);
   };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    char clsid[39];
+    VcGuidToText(c.clsid, clsid);
+    ASSERT_EQ(VcRegSetValue((std::string("CLSID\\") + clsid + "\\InprocServer32").c_str(),
+                            nullptr, module.c_str()),
+              S_OK);
+    std::string logged;
+    VcSetLogHook([](void* s, const char* line) { *static_cast<std::string*>(s) += line; },
+                 &logged);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      void* out = nullptr;
+      const HRESULT hr = create(c.clsid, &out);
+      if (SUCCEEDED(hr)) static_cast<IDispatch*>(out)->Release();
+      _exit(hr == c.result && out == nullptr ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the host ended on signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 
-  std::string logged;
-  VcSetLogHook([](void* s, const char* line) { *static_cast<std::string*>(s) += line; }, &logged);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
     void* out = nullptr;
-    const HRESULT hr = create(sample::kNoFactoryClsid, &out);
-    _exit(hr == CLASS_E_CLASSNOTAVAILABLE && out == nullptr ? 0 : 1);
+    EXPECT_EQ(create(c.clsid, &out), c.result);
+    EXPECT_EQ(out, nullptr);
+    if (c.result == CLASS_E_CLASSNOTAVAILABLE) {
+      out = reinterpret_cast<void*>(1);
+      EXPECT_EQ(CoGetClassObject(c.clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, &out),
+                c.result);
+      EXPECT_EQ(out, nullptr);
+    }
+    VcSetLogHook(nullptr, nullptr);
+    EXPECT_NE(logged.find(c.logged + clsid), std::string::npos) << logged;
+
+    // The same module's working class is still created.
+    ComPtr<IDispatch> d;
+    EXPECT_EQ(create(kSample, d.PutVoid()), S_OK);
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << "the host ended on signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-
-  void* out = nullptr;
-  EXPECT_EQ(create(sample::kNoFactoryClsid, &out), CLASS_E_CLASSNOTAVAILABLE);
-  EXPECT_EQ(out, nullptr);
-  out = reinterpret_cast<void*>(1);
-  EXPECT_EQ(CoGetClassObject(sample::kNoFactoryClsid, CLSCTX_INPROC_SERVER, nullptr,
-                             IID_IClassFactory, &out),
-            CLASS_E_CLASSNOTAVAILABLE);
-  EXPECT_EQ(out, nullptr);
-  VcSetLogHook(nullptr, nullptr);
-  EXPECT_NE(logged.find(module + " gave no class object for " + clsid), std::string::npos)
-      << logged;
-
-  // The same module's working class is still created.
-  ComPtr<IDispatch> d;
-  EXPECT_EQ(create(kSample, d.PutVoid()), S_OK);
 }
 
 // A user's registry that cannot be read is not reported as a class or ProgID that is not

@@ -1,17 +1,33 @@
 // A change rewrites the registry file whole: what a person wrote in it, its mode, its owner and
 // its symbolic link are what they were.
 #include <dirent.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "registry_fixture.h"
 #include "vomcom/automation.h"
+
+// The mode of each file as the runtime gives it its mode (fchmod), while watched: what anyone
+// who opened the temporary file before that moment may read from it later.
+std::atomic<bool> g_watchModes{false};
+std::vector<mode_t> g_modesBefore;
+
+extern "C" int fchmod(int fd, mode_t mode) {
+  using Fchmod = int (*)(int, mode_t);
+  static const auto real = reinterpret_cast<Fchmod>(dlsym(RTLD_NEXT, "fchmod"));
+  struct stat st {};
+  if (g_watchModes && fstat(fd, &st) == 0) g_modesBefore.push_back(st.st_mode & 07777);
+  return real(fd, mode);
+}
 
 namespace {
 
@@ -134,6 +150,25 @@ TEST_F(RegistryRewrite, KeepsTheModeAndOwnerOfTheFileItReplaces) {
   }
 }
 
+// The temporary file that takes a private registry's text is private from its making: no one
+// else can open it in the moment before it is given the mode of the file it replaces.
+TEST_F(RegistryRewrite, MakesTheTemporaryFileOfAPrivateRegistryPrivate) {
+  Write("REGEDIT4\r\n\r\n");
+  ASSERT_EQ(chmod(path_.c_str(), 0600), 0);
+  const mode_t umaskWas = umask(022);
+  g_modesBefore.clear();
+  g_watchModes = true;
+  const HRESULT hr = VcRegSetValue("Private", nullptr, "secret");
+  g_watchModes = false;
+  umask(umaskWas);
+  ASSERT_EQ(hr, S_OK);
+  ASSERT_FALSE(g_modesBefore.empty());
+  for (const mode_t mode : g_modesBefore) EXPECT_EQ(mode & 077, 0u) << std::oct << mode;
+  struct stat st {};
+  ASSERT_EQ(stat(path_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
 // A registry that is a symbolic link (to a shared or managed file) stays that link, and the
 // file it leads to takes the change, keeping its mode and what it held.
 TEST_F(RegistryRewrite, WritesThroughASymbolicLinkToItsTarget) {
@@ -199,6 +234,52 @@ TEST_F(RegistryRewrite, WritesThroughASymbolicLinkToItsTarget) {
   struct stat st {};
   EXPECT_EQ(lstat(path_.c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+
+// Links that another user of a shared folder placed where the writer puts its temporary file
+// or its lock lead the writer nowhere: the file they lead to is neither made nor changed, and
+// the registry stays a file of its own.
+TEST_F(RegistryRewrite, FollowsNoLinkPlacedAtItsTemporaryFileOrLock) {
+  const struct {
+    const char* name;
+    std::string placed;  // beside the registry
+    HRESULT result;
+  } cases[] = {
+      {"the temporary file's name", path_ + ".tmp." + std::to_string(getpid()), S_OK},
+      {"the lock", path_ + ".lock", E_FAIL},
+  };
+  const std::string victim = dir_ + "/victim";
+  for (const bool exists : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (exists ? " to a file" : " to no file"));
+      std::remove(path_.c_str());
+      Write("REGEDIT4\r\n\r\n");
+      ASSERT_EQ(chmod(path_.c_str(), 0640), 0);
+      std::remove(victim.c_str());
+      if (exists) {
+        std::ofstream(victim, std::ios::binary) << "victim";
+        ASSERT_EQ(chmod(victim.c_str(), 0600), 0);
+      }
+      std::remove(c.placed.c_str());
+      ASSERT_EQ(symlink(victim.c_str(), c.placed.c_str()), 0);
+
+      EXPECT_EQ(VcRegSetValue("Placed", nullptr, "p"), c.result);
+      struct stat st {};
+      if (exists) {
+        EXPECT_EQ(vomcom_test::ReadFile(victim), "victim");
+        ASSERT_EQ(stat(victim.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+      } else {
+        EXPECT_NE(lstat(victim.c_str(), &st), 0) << "made by the writer";
+      }
+      ASSERT_EQ(lstat(path_.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode));
+      EXPECT_EQ(st.st_mode & 07777, 0640u);
+      EXPECT_EQ(Get("Placed"), c.result == S_OK ? "p" : "<missing>");
+      std::remove(c.placed.c_str());
+    }
+  }
 }
 
 }  // namespace

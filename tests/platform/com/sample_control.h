@@ -22,6 +22,10 @@ inline constexpr CLSID kPage = {0xCA953A99, 0x6A9D, 0x43F0,
 // DllGetClassObject answers S_OK and hands back nothing, as a faulty module may.
 inline constexpr CLSID kNoFactoryClsid = {0xF2AE20E0, 0x6F0A, 0x4349,
                                           {0xAA, 0x9D, 0x2E, 0x95, 0xA2, 0x45, 0xF9, 0x45}};
+// {0C6E5B7A-2D41-4F8E-9B3C-71A5D0E4C2F6}: a class whose factory's CreateInstance answers S_OK
+// and makes nothing.
+inline constexpr CLSID kNoObjectClsid = {0x0C6E5B7A, 0x2D41, 0x4F8E,
+                                         {0x9B, 0x3C, 0x71, 0xA5, 0xD0, 0xE4, 0xC2, 0xF6}};
 
 class Control : public vomcom::ControlBase<Control> {
  public:

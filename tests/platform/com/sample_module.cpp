@@ -24,6 +24,26 @@ std::string Text(const GUID& g) {
   return t;
 }
 
+// The factory of kNoObjectClsid: its CreateInstance answers S_OK and makes nothing.
+class NoObjectFactory final : public IClassFactory {
+ public:
+  HRESULT QueryInterface(REFIID iid, void** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IClassFactory))
+      return E_NOINTERFACE;
+    *out = static_cast<IClassFactory*>(this);
+    return S_OK;
+  }
+  ULONG AddRef() override { return 1; }  // static: references do not count
+  ULONG Release() override { return 1; }
+  HRESULT CreateInstance(IUnknown*, REFIID, void** out) override {
+    if (out) *out = nullptr;
+    return S_OK;
+  }
+  HRESULT LockServer(BOOL) override { return S_OK; }
+};
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID clsid,
@@ -34,6 +54,10 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFC
   if (IsEqualCLSID(clsid, sample::kClsid))
     return vomcom::ClassFactory<sample::Control>::GetClassObject(iid, out);
   if (IsEqualCLSID(clsid, sample::kNoFactoryClsid)) return S_OK;
+  if (IsEqualCLSID(clsid, sample::kNoObjectClsid)) {
+    static NoObjectFactory factory;
+    return factory.QueryInterface(iid, out);
+  }
   if (IsEqualGUID(clsid, kLibid) && IsEqualIID(iid, IID_IVcTypeLib)) {
     static const VcImplType impl[] = {{sample::kDispIid, VC_IMPLTYPE_DEFAULT},
                                       {sample::kEventsIid,

@@ -777,8 +777,10 @@ VOMCOM_API HRESULT VcGuidFromText(const char* text, GUID* out); /* braces option
  * regular file gives CO_E_DLLNOTFOUND. An unknown class gives REGDB_E_CLASSNOTREG (an unknown
  * ProgID CO_E_CLASSSTRING); a user's registry that cannot be read gives the look-up's error
  * (see the registry below), not these. A module whose DllGetClassObject answers success without
- * an object gives CLASS_E_CLASSNOTAVAILABLE (the log names the module and the class). Both
- * functions set *out to NULL before anything else and leave it NULL whenever they fail. */
+ * an object gives CLASS_E_CLASSNOTAVAILABLE (the log names the module and the class), and one
+ * whose factory's CreateInstance answers success without an object gives E_UNEXPECTED from
+ * CoCreateInstance (the log names the class). Both functions set *out to NULL before anything
+ * else and leave it NULL whenever they fail. */
 VOMCOM_API HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD clsctx, REFIID iid,
                                     void** out);
 VOMCOM_API HRESULT CoGetClassObject(REFCLSID clsid, DWORD clsctx, void* reserved, REFIID iid,
