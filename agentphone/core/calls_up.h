@@ -70,6 +70,9 @@ class CallsUp {
   // The calls became one conference call `id` (calls ringing at the agent stay apart).
   void Conferenced(int32_t id, std::string device, std::string number);
 
+  // Whether call `id` is up and rings at the agent, not yet answered.
+  bool Ringing(int32_t id) const;
+
   // The most recent call still up (null when none).
   const Call* Latest() const;
 
