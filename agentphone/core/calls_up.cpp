@@ -8,7 +8,7 @@
 namespace agentphone {
 namespace {
 
-bool Ringing(const CallsUp::Call& c) { return c.word == "DELIVERED"; }
+bool RingsAtAgent(const CallsUp::Call& c) { return c.word == "DELIVERED"; }
 
 std::string Upper(std::string_view text) {
   std::string w = Trim(text);
@@ -56,15 +56,20 @@ CallsUp::Clear CallsUp::Cleared(int32_t id) {
 
 CallsUp::Clear CallsUp::LeftAll() {
   const bool wasUp = Up();
-  std::erase_if(calls_, [](const Call& c) { return !Ringing(c); });
+  std::erase_if(calls_, [](const Call& c) { return !RingsAtAgent(c); });
   dialled_ = false;
   if (!wasUp) return Clear::kNotTracked;
   return Up() ? Clear::kOthersUp : Clear::kLastOne;
 }
 
 void CallsUp::Conferenced(int32_t id, std::string device, std::string number) {
-  std::erase_if(calls_, [id](const Call& c) { return !Ringing(c) && c.id != id; });
+  std::erase_if(calls_, [id](const Call& c) { return !RingsAtAgent(c) && c.id != id; });
   Seen(id, "CBUSY", std::move(device), std::move(number));
+}
+
+bool CallsUp::Ringing(int32_t id) const {
+  return std::any_of(calls_.begin(), calls_.end(),
+                     [id](const Call& c) { return c.id == id && RingsAtAgent(c); });
 }
 
 const CallsUp::Call* CallsUp::Latest() const { return calls_.empty() ? nullptr : &calls_.back(); }

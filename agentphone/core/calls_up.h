@@ -4,11 +4,12 @@
 // Guarantee. Up() holds from the first call the desk learns of (a call the switch reports
 // ringing, dialled, answered, held or conferenced, or a dial the desk placed and the switch
 // accepted) until the switch has cleared the last of them; the agent's own hang-up leaves its
-// call up until the switch reports the clear. Only three things end it besides those clears:
-// Reset() (a log-in, the desk's own log-out, every server gone), a transfer the agent made, and
-// the agent leaving a conference. While Up() holds, Keep() takes every agent state the switch
-// reports (or the desk would show) and Ended() hands the last one back once the last call has
-// cleared, so that:
+// call up until the switch reports the clear. Besides those clears only these end a call:
+// Reset() (a log-in, the desk's own log-out, every server gone), a transfer the agent made, the
+// agent leaving a conference, a ringing call diverted to another extension, and the agent's
+// hang-up that the switch refuses as it has no such call (its clear was lost). While Up() holds,
+// ShowsNow() keeps every agent state the switch reports (or the desk would show) and Ended()
+// hands the last one back once the last call has cleared, so that:
 //  - the window shows the calls: no agent-state word reaches the display while a call is up;
 //  - a dial request is answered as in a call;
 //  - a not ready, log-in or log-off kept meanwhile is shown at the end in place of the ready or
@@ -69,6 +70,9 @@ class CallsUp {
   Clear LeftAll();
   // The calls became one conference call `id` (calls ringing at the agent stay apart).
   void Conferenced(int32_t id, std::string device, std::string number);
+
+  // Whether call `id` is up and rings at the agent, not yet answered.
+  bool Ringing(int32_t id) const;
 
   // The most recent call still up (null when none).
   const Call* Latest() const;

@@ -132,6 +132,25 @@ void SoftPhone::AfterOwnClear(CallsUp::Clear what) {
   }
 }
 
+void SoftPhone::LeftTheAgent(int32_t id) {
+  const bool rang = calls_.Ringing(id);
+  switch (calls_.Cleared(id)) {
+    case CallsUp::Clear::kLastOne:
+      // The last call ended and no state was kept for the end: the window keeps the call's
+      // display, and the agent's own clear of it still ends it.
+      if (!ShowKeptState()) calls_.EndNotShown();
+      break;
+    case CallsUp::Clear::kOthersUp:
+      // A call that rang beside others stopped ringing unanswered: the window shows the calls
+      // still up again, so that 전화끊기 clears one of them.
+      if (rang) ShowLatestCall();
+      break;
+    case CallsUp::Clear::kEndedBefore:
+    case CallsUp::Clear::kNotTracked:
+      break;
+  }
+}
+
 void SoftPhone::HandleEvent(int32_t kind) {
   auto text = [this](DISPID id, const char* name) { return GetTextProperty(evt_, id, name); };
   auto callRefId = [&] { return ToLong(text(telxevt::CallRefID, "CallRefID"), "CallRefID"); };
@@ -179,10 +198,8 @@ void SoftPhone::HandleEvent(int32_t kind) {
         // The agent's own connection in a conference: the window keeps what it shows, but the
         // call is over for the agent. A state kept during it is shown now.
         if (calls_.LeftAll() == CallsUp::Clear::kLastOne) ShowKeptState();
-      } else if (calls_.Cleared(id) == CallsUp::Clear::kLastOne && !ShowKeptState()) {
-        // Another party's clear ended the last call and no state was kept for the end: the
-        // window keeps the call's display, and the agent's own clear of it still ends it.
-        calls_.EndNotShown();
+      } else {
+        LeftTheAgent(id);  // another party's clear
       }
       break;
     }
@@ -195,6 +212,14 @@ void SoftPhone::HandleEvent(int32_t kind) {
       ufButtonSet(g_.gCONSULT != 0 ? "CONSULT" : "DELIVERED");
       calls_.Seen(g_.gCALLID, g_.gCONSULT != 0 ? "CONSULT" : "DELIVERED", g_.gMONITORPARTY,
                   display_.sAninum);
+      break;
+    }
+
+    case 5: {  // Diverted
+      // A call that rang at the agent went on to another extension (picked up there): it is
+      // no longer up here. Nothing else of the event is kept.
+      const int32_t id = callOf(0);
+      if (calls_.Ringing(id)) LeftTheAgent(id);
       break;
     }
 

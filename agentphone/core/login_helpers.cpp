@@ -1,4 +1,5 @@
 // Login, logout and the two call helpers of the main window's core.
+#include "agentphone/core/command_results.h"
 #include "agentphone/core/soft_phone.h"
 #include "agentphone/core/text_routines.h"
 
@@ -118,6 +119,7 @@ void SoftPhone::GfMakeCall(std::string& CallingNum) {
 }
 
 void SoftPhone::GfHangupCall() {
+  const int32_t call = g_.gCALLID;  // the call the clear request names
   int32_t r = SoftPhonePort::Call_Function("CLEARCONNECTION");
   if (r == 1) {
     ufButtonSet("HANGUP");
@@ -126,6 +128,12 @@ void SoftPhone::GfHangupCall() {
   }
   Message("[전화끊기 ERROR] :" + std::to_string(r));
   log_.WriteLog("[전화끊기 ERROR]" + std::to_string(r));
+  // The switch has no such call for the agent: its clear went with a link that dropped and came
+  // back, or the dial was never reported. No clear will come, so the refusal ends the call on
+  // the window as its clear would (unless the box was open while it cleared or the agent was
+  // logged out). Without the switch's word (no answer, not connected) the call stays up.
+  if (!SwitchRefused(r) || !IsLoggedIn()) return;
+  AfterOwnClear(calls_.Cleared(call));
 }
 
 }  // namespace agentphone

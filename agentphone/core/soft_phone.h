@@ -176,6 +176,8 @@ class SoftPhone final : public SoftPhonePort, public TimerSink {
   // What a clear of the agent's own connection outside a conference, or a transfer it made, does
   // once the calls know it.
   void AfterOwnClear(CallsUp::Clear what);
+  // Call `id` left the agent by another party's clear or a diversion.
+  void LeftTheAgent(int32_t id);
   void HandleEvent(int32_t kind);
   void chk_Ready_Click();
   void chk_up_Click();

@@ -15,24 +15,26 @@ namespace {
 constexpr char kCaller[] = "0212345678";
 constexpr char kSecondCaller[] = "0313335555";
 
-class StateAroundCalls;
-
-struct AroundCase {
-  const char* name;
-  bool database;
-  std::vector<std::uint32_t> (*run)(StateAroundCalls&);  // puts the calls up, reports the state
-  int mode;                   // the state the switch reports
-  std::vector<int> atTheEnd;  // agent-state requests from the last clear until `after` shows
-  const char* after;          // the caption once the switch has answered them
-};
-
-void PrintTo(const AroundCase& c, std::ostream* os) { *os << c.name; }
-
-class StateAroundCalls : public WindowTest, public ::testing::WithParamInterface<AroundCase> {
+// The window with calls up, and a desk program that asks it to dial.
+class CallsWindow : public WindowTest {
  public:
   using WindowTest::server_;
   using WindowTest::Report;
   using WindowTest::Until;
+
+  // Starts logged in (ready, as the agent makes itself with the database), the dial port found.
+  void Start(bool database) {
+    const std::vector<std::uint16_t> before = ListeningTcpPorts(::getpid());
+    ASSERT_NO_FATAL_FAILURE(StartLoggedIn(
+        database ? kNotReady : kReady, [&](DeskConfig& config) { config.database = database; }));
+    dialPort_ = DialPortAfterStart(before);
+    ASSERT_NE(dialPort_, 0) << Report();
+    if (database) {
+      ASSERT_NO_FATAL_FAILURE(Press("ImgReady"));
+      ASSERT_TRUE(Until([&] { return Caption() == "대기"; })) << Report();
+    }
+    statesBefore_ = server_->AgentStates().size();
+  }
 
   // An inbound call rings at the window.
   std::uint32_t Rings() {
@@ -47,9 +49,8 @@ class StateAroundCalls : public WindowTest, public ::testing::WithParamInterface
     EXPECT_TRUE(Until([&] { return Enabled("ImgHold"); })) << Report();
     return call;
   }
-  // The switch reports the case's state; the window has handled it.
-  void Reports() {
-    const int mode = GetParam().mode;
+  // The switch reports `mode`; the window has handled it.
+  void Reports(int mode) {
     const int before = desk_->Trace().HandledCount(kLoggedOn + mode);
     statesBefore_ = server_->AgentStates().size();
     server_->PushAgentState(mode, mode == kNotReady ? 2 : 0);  // 교육
@@ -77,9 +78,34 @@ class StateAroundCalls : public WindowTest, public ::testing::WithParamInterface
     });
     return reply ? ReplyField(reply->text, 2) : "no reply";
   }
+  // The modes of the agent-state requests sent since Reports or Start.
+  std::vector<int> StatesSent() const {
+    std::vector<int> sent;
+    const std::vector<AgentStateRequest> states = server_->AgentStates();
+    for (std::size_t i = statesBefore_; i < states.size(); ++i) sent.push_back(states[i].mode);
+    return sent;
+  }
 
   std::uint16_t dialPort_ = 0;
   std::size_t statesBefore_ = 0;
+};
+
+class StateAroundCalls;
+
+struct AroundCase {
+  const char* name;
+  bool database;
+  std::vector<std::uint32_t> (*run)(StateAroundCalls&);  // puts the calls up, reports the state
+  int mode;                   // the state the switch reports
+  std::vector<int> atTheEnd;  // agent-state requests from the last clear until `after` shows
+  const char* after;          // the caption once the switch has answered them
+};
+
+void PrintTo(const AroundCase& c, std::ostream* os) { *os << c.name; }
+
+class StateAroundCalls : public CallsWindow, public ::testing::WithParamInterface<AroundCase> {
+ public:
+  void Reports() { CallsWindow::Reports(GetParam().mode); }
 };
 
 // How the calls are up when the switch reports its state; each gives the calls 전화끊기 must
@@ -135,15 +161,7 @@ const AroundCase kCases[] = {
 
 TEST_P(StateAroundCalls, WaitsForTheLastClear) {
   const AroundCase& c = GetParam();
-  const std::vector<std::uint16_t> before = ListeningTcpPorts(::getpid());
-  ASSERT_NO_FATAL_FAILURE(StartLoggedIn(
-      c.database ? kNotReady : kReady, [&](DeskConfig& config) { config.database = c.database; }));
-  dialPort_ = DialPortAfterStart(before);
-  ASSERT_NE(dialPort_, 0) << Report();
-  if (c.database) {
-    ASSERT_NO_FATAL_FAILURE(Press("ImgReady"));
-    ASSERT_TRUE(Until([&] { return Caption() == "대기"; })) << Report();
-  }
+  ASSERT_NO_FATAL_FAILURE(Start(c.database));
 
   const std::vector<std::uint32_t> hangUps = c.run(*this);
   ASSERT_FALSE(HasFailure());
@@ -182,10 +200,7 @@ TEST_P(StateAroundCalls, WaitsForTheLastClear) {
 
   // What the window shows once the switch has answered what the last clear sent.
   EXPECT_TRUE(Until([&] { return Caption() == c.after; })) << Caption() << "\n" << Report();
-  std::vector<int> sent;
-  const std::vector<AgentStateRequest> states = server_->AgentStates();
-  for (std::size_t i = statesBefore_; i < states.size(); ++i) sent.push_back(states[i].mode);
-  EXPECT_EQ(sent, c.atTheEnd) << Report();
+  EXPECT_EQ(StatesSent(), c.atTheEnd) << Report();
   EXPECT_FALSE(Enabled("ImgHangUp"));
   EXPECT_EQ(Count(kMakeCallCode), 0u);
   if (c.mode == kLogout) {
@@ -200,6 +215,104 @@ TEST_P(StateAroundCalls, WaitsForTheLastClear) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, StateAroundCalls, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<AroundCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Calls whose clear never reaches the window: cleared while the link was down, a dial the
+// switch accepted and never reported, a second call that stops ringing unanswered or is picked
+// up at another extension. The window never stays on a call that is gone: 전화끊기 clears the
+// call shown, and a clear the switch refuses (it has no such call) ends it on the window as its
+// clear would; a state the switch reported meanwhile is shown at the end.
+class CallsNeverCleared;
+
+struct NeverClearedCase {
+  const char* name;
+  bool database;
+  std::uint32_t (*run)(CallsNeverCleared&);  // the call 전화끊기 must name (0: none the switch has)
+  const char* box;                           // what 전화끊기 tells the agent ("": nothing)
+  std::vector<int> atTheEnd;                 // agent-state requests from the start on
+  const char* after;                         // the caption once the switch has answered them
+};
+
+void PrintTo(const NeverClearedCase& c, std::ostream* os) { *os << c.name; }
+
+class CallsNeverCleared : public CallsWindow,
+                          public ::testing::WithParamInterface<NeverClearedCase> {};
+
+std::uint32_t ClearedWhileTheLinkWasDown(CallsNeverCleared& t) {
+  const std::uint32_t call = t.Connected();
+  t.server_->ClearUnseen();
+  return call;
+}
+
+std::uint32_t NotReadyThenClearedUnseen(CallsNeverCleared& t) {
+  const std::uint32_t call = ClearedWhileTheLinkWasDown(t);
+  t.Reports(kNotReady);
+  return call;
+}
+
+std::uint32_t DialNeverReported(CallsNeverCleared& t) {
+  t.server_->SilentDials(true);
+  EXPECT_EQ(t.Dial(), "00");
+  EXPECT_TRUE(t.Until([&] { return t.Caption() == "통화중"; })) << t.Report();
+  t.server_->SilentDials(false);
+  return 0;
+}
+
+// The second call goes: the window shows the connected one again.
+std::uint32_t SecondCallEnds(CallsNeverCleared& t, int (DeskServer::*ends)()) {
+  const std::uint32_t first = t.Connected();
+  t.server_->PushWaiting(kSecondCaller);
+  EXPECT_TRUE(t.Until([&] { return t.Enabled("ImgAnswer"); })) << t.Report();
+  ((*t.server_).*ends)();
+  EXPECT_TRUE(t.Until([&] { return !t.Enabled("ImgAnswer") && t.Enabled("ImgHold"); }))
+      << t.Report();
+  return first;
+}
+
+const NeverClearedCase kNeverCleared[] = {
+    {"ClearedWhileTheLinkWasDown", false, ClearedWhileTheLinkWasDown, "[전화끊기 ERROR] :61",
+     {kAfterCallWork, kReady, kReady}, "대기"},
+    {"NotReadyThenClearedUnseen", true, NotReadyThenClearedUnseen, "[전화끊기 ERROR] :61", {},
+     "교육"},
+    {"DialNeverReported", false, DialNeverReported, "[전화끊기 ERROR] :61",
+     {kAfterCallWork, kReady, kReady}, "대기"},
+    {"SecondCallAbandoned", false,
+     [](CallsNeverCleared& t) { return SecondCallEnds(t, &DeskServer::AbandonWaiting); }, "",
+     {kAfterCallWork, kReady, kReady}, "대기"},
+    {"SecondCallPickedUpElsewhere", false,
+     [](CallsNeverCleared& t) { return SecondCallEnds(t, &DeskServer::DivertWaiting); }, "",
+     {kAfterCallWork, kReady, kReady}, "대기"},
+};
+
+TEST_P(CallsNeverCleared, HangUpEndsTheCallShown) {
+  const NeverClearedCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Start(c.database));
+  const std::size_t statesAtStart = statesBefore_;
+  const std::uint32_t call = c.run(*this);
+  ASSERT_FALSE(HasFailure());
+  statesBefore_ = statesAtStart;
+
+  // The call is up on the window until 전화끊기.
+  EXPECT_EQ(Caption(), "통화중");
+  EXPECT_TRUE(Enabled("ImgHangUp"));
+  const std::size_t dials = Count(kMakeCallCode);
+  EXPECT_EQ(Dial(), "03");
+  EXPECT_EQ(Count(kMakeCallCode), dials);
+
+  EXPECT_EQ(HangUp(), call);
+  EXPECT_TRUE(Until([&] { return Caption() == c.after && StatesSent() == c.atTheEnd; }))
+      << Caption() << "\n" << Report();
+  EXPECT_EQ(StatesSent(), c.atTheEnd) << Report();
+  EXPECT_EQ(boxes_.informed, *c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{})
+      << Report();
+  EXPECT_FALSE(Enabled("ImgHangUp"));
+  EXPECT_TRUE(Enabled("ImgMakeCall"));
+  EXPECT_EQ(Dial(), "00");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CallsNeverCleared, ::testing::ValuesIn(kNeverCleared),
+                         [](const ::testing::TestParamInfo<NeverClearedCase>& info) {
                            return std::string(info.param.name);
                          });
 

@@ -20,6 +20,7 @@ if(TARGET agentphone_core AND TARGET vomcom_cxx)
       ${CMAKE_CURRENT_LIST_DIR}/call_buttons_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/after_dialog_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/state_during_call_test.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/hang_up_refused_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/window_timers_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/state_display_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/cti_controls_test.cpp

@@ -17,7 +17,9 @@ namespace desk {
 inline constexpr std::uint8_t kConferenced = 2;
 inline constexpr std::uint8_t kConnectionCleared = 3;
 inline constexpr std::uint8_t kDelivered = 4;
+inline constexpr std::uint8_t kDiverted = 5;
 inline constexpr std::uint8_t kEstablished = 6;
+inline constexpr std::uint8_t kFailed = 7;
 inline constexpr std::uint8_t kHeld = 8;
 inline constexpr std::uint8_t kOriginated = 10;
 inline constexpr std::uint8_t kRetrieved = 12;
@@ -75,7 +77,7 @@ struct CallEvent {
   }
 };
 
-// The body from frame byte 30 of a call event of code 2, 3, 4, 6, 8, 10, 12 or 14.
+// The body from frame byte 30 of a call event of code 2-8, 10, 12 or 14.
 ctisim::Bytes CallEventBody(const CallEvent& e);
 
 struct AgentStateEvent {

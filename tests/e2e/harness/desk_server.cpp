@@ -72,6 +72,11 @@ void DeskServer::HoldClears(bool on) {
   holdClears_ = on;
 }
 
+void DeskServer::SilentDials(bool on) {
+  std::lock_guard<std::mutex> lock(mu_);
+  silentDials_ = on;
+}
+
 void DeskServer::KeepStatesForTheCallsEnd(bool on) {
   std::lock_guard<std::mutex> lock(mu_);
   keepStates_ = on;
@@ -111,6 +116,7 @@ std::vector<ctisim::Bytes> DeskServer::Answer(const ctisim::Request& r) {
       break;
     }
     case kMakeCallCode: {
+      if (silentDials_) break;
       current_ = {NextId(), CalledNumber(r)};
       event(CallEvent::Of(kOriginated, current_.id).Other(current_.other).Called(current_.other));
       event(CallEvent::Of(kEstablished, current_.id)
@@ -140,7 +146,15 @@ std::vector<ctisim::Bytes> DeskServer::Answer(const ctisim::Request& r) {
       break;
     case kClearCode: {
       ctisim::FrameReader f = r.Fields();
-      if (waiting_.id != 0 && f.GetU32() == waiting_.id) {
+      const std::uint32_t named = f.GetU32();
+      if (named == 0 || (named != current_.id && named != held_.id && named != consult_.id &&
+                         named != waiting_.id)) {
+        ctisim::ReplyRule refused;
+        refused.result = kNoSuchCall;
+        out = ctisim::BuildAnswer(r, refused, {});
+        break;
+      }
+      if (named == waiting_.id) {
         event(CallEvent::Of(kConnectionCleared, waiting_.id).Other(dn_));
         waiting_ = {};
         break;
@@ -268,6 +282,25 @@ int DeskServer::PushCleared() {
     std::lock_guard<std::mutex> lock(mu_);
     frame = EventFrameOf(CallEvent::Of(kConnectionCleared, current_.id).Other(dn_));
     current_ = {};
+  }
+  return sim_->Send(std::move(frame));
+}
+
+void DeskServer::ClearUnseen() {
+  std::lock_guard<std::mutex> lock(mu_);
+  current_ = {};
+}
+
+int DeskServer::AbandonWaiting() { return EndWaiting(kConnectionCleared); }
+
+int DeskServer::DivertWaiting() { return EndWaiting(kDiverted); }
+
+int DeskServer::EndWaiting(std::uint8_t code) {
+  ctisim::Bytes frame;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    frame = EventFrameOf(CallEvent::Of(code, waiting_.id).Other(waiting_.other));
+    waiting_ = {};
   }
   return sim_->Send(std::move(frame));
 }

@@ -2,7 +2,8 @@
 // answers the agent-state requests with the agent-state events the switch reports, and the
 // call-control requests with the call events that follow them (answer: established; hold:
 // held; consultation: originated, delivered, established of the new call; transfer:
-// transferred; ...), and lets a test push inbound calls and any other event.
+// transferred; ...), refuses a clear request that names a call it does not have (kNoSuchCall),
+// and lets a test push inbound calls and any other event.
 #pragma once
 
 #include <chrono>
@@ -47,6 +48,9 @@ inline constexpr std::uint8_t kTransferCode = 0x82;
 inline constexpr std::uint8_t kConferenceCode = 0x32;
 inline constexpr std::uint8_t kReconnectCode = 0x6E;
 
+// The switch's result word refusing a request that names a call it does not have.
+inline constexpr std::uint32_t kNoSuchCall = 61;
+
 class DeskServer {
  public:
   DeskServer(std::string agentDn, ctisim::SimOptions options = {});
@@ -69,6 +73,9 @@ class DeskServer {
   // A clear request of the current call is answered without its cleared event, which PushCleared
   // sends later (a switch slow to clear). A waiting call's clear is reported at once.
   void HoldClears(bool on);
+  // A make-call request is accepted and nothing of it follows: no call, no event (a dial the
+  // switch lost).
+  void SilentDials(bool on);
 
   // Pushes to every live connection; the number of connections reached.
   int Push(CallEvent e);
@@ -86,6 +93,13 @@ class DeskServer {
   int PushEstablished(std::uint32_t cnid);
   // The current call cleared by the agent's side.
   int PushCleared();
+  // The current call is cleared while the desk's link is down: the switch forgets it and no
+  // event of its clear ever reaches the desk.
+  void ClearUnseen();
+  // The caller of the waiting call hangs up before it is answered: its clear names the caller.
+  int AbandonWaiting();
+  // The waiting call is picked up at another extension: diverted away from the agent's.
+  int DivertWaiting();
   // A whole inbound call in one write: delivered, established and cleared.
   std::uint32_t PushWholeCall(const std::string& caller, std::uint32_t cnid);
 
@@ -106,6 +120,8 @@ class DeskServer {
   std::vector<ctisim::Bytes> Answer(const ctisim::Request& r);
   ctisim::Bytes EventFrameOf(CallEvent e) const;
   std::uint32_t NextId();
+  // The waiting call leaves the agent's extension by the event `code`, naming its caller.
+  int EndWaiting(std::uint8_t code);
 
   std::string dn_;
   std::unique_ptr<ctisim::SimServer> sim_;
@@ -114,6 +130,7 @@ class DeskServer {
   bool endDialled_ = false;
   bool keepStates_ = false;
   bool holdClears_ = false;
+  bool silentDials_ = false;
   std::optional<ctisim::Bytes> keptState_;  // the last state asked for during the call
   std::uint8_t version_ = 0;
   std::uint32_t nextId_ = 1000;
