@@ -72,6 +72,11 @@ bool CallsUp::Ringing(int32_t id) const {
                      [id](const Call& c) { return c.id == id && RingsAtAgent(c); });
 }
 
+bool CallsUp::Held(int32_t id) const {
+  return std::any_of(calls_.begin(), calls_.end(),
+                     [id](const Call& c) { return c.id == id && c.word == "HOLD"; });
+}
+
 const CallsUp::Call* CallsUp::Latest() const { return calls_.empty() ? nullptr : &calls_.back(); }
 
 bool CallsUp::ShowsNow(std::string_view word, int32_t reason) {

@@ -73,6 +73,8 @@ class CallsUp {
 
   // Whether call `id` is up and rings at the agent, not yet answered.
   bool Ringing(int32_t id) const;
+  // Whether call `id` is up and on hold at the agent.
+  bool Held(int32_t id) const;
 
   // The most recent call still up (null when none).
   const Call* Latest() const;

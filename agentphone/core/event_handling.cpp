@@ -134,16 +134,24 @@ void SoftPhone::AfterOwnClear(CallsUp::Clear what) {
 
 void SoftPhone::LeftTheAgent(int32_t id) {
   const bool rang = calls_.Ringing(id);
+  // The party the agent held hung up: the call is gone for the agent too, and the held call's
+  // display offers only 보류해제, which the switch would refuse.
+  const bool held = calls_.Held(id);
+  if (held) g_.gCONSULT = 0;  // a consultation has no call left to go back to
   switch (calls_.Cleared(id)) {
     case CallsUp::Clear::kLastOne:
+      if (held) {
+        EndOfCall();  // as the agent's own clear would
+        break;
+      }
       // The last call ended and no state was kept for the end: the window keeps the call's
       // display, and the agent's own clear of it still ends it.
       if (!ShowKeptState()) calls_.EndNotShown();
       break;
     case CallsUp::Clear::kOthersUp:
-      // A call that rang beside others stopped ringing unanswered: the window shows the calls
-      // still up again, so that 전화끊기 clears one of them.
-      if (rang) ShowLatestCall();
+      // A call that rang beside others stopped ringing unanswered, or the held one ended: the
+      // window shows the calls still up again, so that 전화끊기 clears one of them.
+      if (rang || held) ShowLatestCall();
       break;
     case CallsUp::Clear::kEndedBefore:
     case CallsUp::Clear::kNotTracked:

@@ -5,6 +5,9 @@
 // dial request is answered "in a call" and dials nothing, and nothing is sent to the switch; once
 // the last call has cleared, a not ready or log-off is shown and no ready or after-call work is
 // sent over it.
+#include <QLineEdit>
+#include <QTest>
+
 #include "tests/e2e/desk_fixture.h"
 #include "tests/e2e/harness/process_stats.h"
 #include "tests/e2e/window_fixture.h"
@@ -19,8 +22,10 @@ constexpr char kSecondCaller[] = "0313335555";
 class CallsWindow : public WindowTest {
  public:
   using WindowTest::server_;
+  using WindowTest::Press;
   using WindowTest::Report;
   using WindowTest::Until;
+  using WindowTest::WhenShown;
 
   // Starts logged in (ready, as the agent makes itself with the database), the dial port found.
   void Start(bool database) {
@@ -313,6 +318,115 @@ TEST_P(CallsNeverCleared, HangUpEndsTheCallShown) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CallsNeverCleared, ::testing::ValuesIn(kNeverCleared),
                          [](const ::testing::TestParamInfo<NeverClearedCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// The other party of a call the agent holds hangs up. The switch's clear names the held call and
+// the party that left: the call is over for the agent, who on the held call's window has only
+// 보류해제 (which the switch refuses, as it has the call no more). The window ends the call as
+// the agent's own clear would; beside a consultation it shows the consulted call, which
+// 전화끊기 then clears.
+class HeldPartyLeaves;
+
+struct HeldCase {
+  const char* name;
+  bool database;
+  std::uint32_t (*run)(HeldPartyLeaves&);  // the call 전화끊기 must clear (0: none is left)
+  std::vector<int> atTheEnd;  // agent-state requests from the held party's clear (or the last
+                              // state reported) until `after` shows
+  const char* after;          // the caption once the switch has answered them
+};
+
+void PrintTo(const HeldCase& c, std::ostream* os) { *os << c.name; }
+
+class HeldPartyLeaves : public CallsWindow, public ::testing::WithParamInterface<HeldCase> {
+ public:
+  // The held party hangs up; the window has handled its clear.
+  void HangsUp() {
+    const int before = desk_->Trace().HandledCount(kConnectionCleared);
+    server_->HeldPartyHangsUp();
+    EXPECT_TRUE(Until([&] { return desk_->Trace().HandledCount(kConnectionCleared) > before; }))
+        << Report();
+  }
+};
+
+// A connected call held with 보류: the window shows 보류중 and the call is up.
+void Held(HeldPartyLeaves& t) {
+  t.Connected();
+  t.Press("ImgHold");
+  EXPECT_TRUE(t.Until([&] { return t.Enabled("ImgRetrieve") && t.Caption() == "보류중"; }))
+      << t.Report();
+  EXPECT_EQ(t.Dial(), "03");
+}
+
+std::uint32_t HeldCallerHangsUp(HeldPartyLeaves& t) {
+  Held(t);
+  t.HangsUp();
+  return 0;
+}
+
+std::uint32_t NotReadyWhileHeld(HeldPartyLeaves& t) {
+  Held(t);
+  t.Reports(kNotReady);
+  EXPECT_EQ(t.Caption(), "보류중");
+  t.HangsUp();
+  return 0;
+}
+
+// The customer held by a consultation (dialled through its dialog, answered) hangs up.
+std::uint32_t CustomerHangsUpDuringAConsultation(HeldPartyLeaves& t) {
+  t.Connected();
+  t.WhenShown("frm_Dial_Con", [](QWidget* dialog) {
+    dialog->findChild<QLineEdit*>(QStringLiteral("txtNum"))->setText(QStringLiteral("4002"));
+    QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("cmdMakeCall")), Qt::LeftButton);
+  });
+  t.Press("ImgConsult");
+  EXPECT_TRUE(t.Until([&] { return t.Enabled("ImgTransfer") && t.Enabled("ImgReConnect"); }))
+      << t.Report();
+  t.HangsUp();
+  return t.server_->CurrentCall();  // the consulted call
+}
+
+const HeldCase kHeldCases[] = {
+    {"HeldCallerHangsUp", true, HeldCallerHangsUp, {kAfterCallWork}, "후처리"},
+    {"HeldCallerHangsUp_NoDatabase", false, HeldCallerHangsUp, {kAfterCallWork, kReady, kReady},
+     "대기"},
+    {"NotReadyWhileHeld", true, NotReadyWhileHeld, {}, "교육"},
+    {"CustomerHangsUpDuringAConsultation_NoDatabase", false, CustomerHangsUpDuringAConsultation,
+     {kAfterCallWork, kReady, kReady}, "대기"},
+};
+
+TEST_P(HeldPartyLeaves, EndsTheHeldCall) {
+  const HeldCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Start(c.database));
+  const std::uint32_t call = c.run(*this);
+  ASSERT_FALSE(HasFailure());
+
+  if (call != 0) {
+    // The consulted call is the agent's one call: shown connected, 전화끊기 clears it.
+    EXPECT_EQ(Caption(), "통화중");
+    EXPECT_TRUE(Enabled("ImgHangUp"));
+    EXPECT_FALSE(Enabled("ImgRetrieve"));
+    EXPECT_FALSE(Enabled("ImgReConnect"));
+    EXPECT_FALSE(Enabled("ImgTransfer"));
+    EXPECT_EQ(Dial(), "03");
+    EXPECT_EQ(StatesSent(), std::vector<int>{}) << Report();
+    EXPECT_EQ(HangUp(), call);
+  }
+
+  EXPECT_TRUE(Until([&] { return Caption() == c.after && StatesSent() == c.atTheEnd; }))
+      << Caption() << "\n" << Report();
+  EXPECT_EQ(StatesSent(), c.atTheEnd) << Report();
+  EXPECT_FALSE(Enabled("ImgRetrieve"));
+  EXPECT_FALSE(Enabled("ImgHangUp"));
+  EXPECT_TRUE(Enabled("ImgMakeCall"));
+  EXPECT_EQ(Count(kRetrieveCode), 0u);
+  EXPECT_TRUE(boxes_.informed.empty()) << Report();
+  EXPECT_EQ(Dial(), "00");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldPartyLeaves, ::testing::ValuesIn(kHeldCases),
+                         [](const ::testing::TestParamInfo<HeldCase>& info) {
                            return std::string(info.param.name);
                          });
 

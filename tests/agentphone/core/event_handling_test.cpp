@@ -148,6 +148,27 @@ const std::vector<Sequence>& Sequences() {
          EXPECT_EQ(g.gACTDEVICE, "1001");
          EXPECT_EQ(g.gHELDFLAG, 0);
        }},
+      {"hold, then the held caller clears: the call ends", true, {},
+       {Established("5001"), Held("5001"), Cleared("5001", "0212345678")}, "대기", {"READY"}, {},
+       [](const Globals& g, const Display& d) {
+         EXPECT_EQ(g.gHELDFLAG, 0);
+         EXPECT_FALSE(d[Button::ImgRetrieve].enabled);
+         EXPECT_TRUE(d[Button::ImgMakeCall].enabled);
+       }},
+      {"consultation, then the held caller clears: the consulted call is the one shown", true,
+       [](Globals& g) { g.gCONSULT = 1; },
+       {Established("5001"), Held("5001"), Originated("6001"), Delivered("6001"),
+        Established("6001", "2002"), Cleared("5001", "0212345678")},
+       "통화중", {}, {},
+       [](const Globals& g, const Display& d) {
+         EXPECT_EQ(g.gCALLID, 6001);
+         EXPECT_EQ(g.gACTCALLID, 6001);
+         EXPECT_EQ(g.gCONSULT, 0);
+         EXPECT_EQ(d.sAninum, "2002");
+         EXPECT_TRUE(d[Button::ImgHangUp].enabled);
+         EXPECT_FALSE(d[Button::ImgReConnect].enabled);
+         EXPECT_FALSE(d[Button::ImgTransfer].enabled);
+       }},
       {"hold, retrieve, clear", true, {},
        {Established("5001"), Held("5001"), {12, {{telxevt::MonitorParty, "1001"}}},
         Cleared("5001", "1001")},

@@ -6,6 +6,13 @@ namespace desk {
 namespace {
 
 constexpr std::uint8_t kCallClass = 0x41;
+
+// The switch's answer to a request that names a call it does not have.
+std::vector<ctisim::Bytes> Refused(const ctisim::Request& r) {
+  ctisim::ReplyRule refused;
+  refused.result = kNoSuchCall;
+  return ctisim::BuildAnswer(r, refused, {});
+}
 constexpr std::uint8_t kSwitchCodes[] = {
     kAgentStateCode, kMakeCallCode,     kAnswerCode,   kClearCode,      kHoldCode,
     kRetrieveCode,   kConsultationCode, kTransferCode, kConferenceCode, kReconnectCode};
@@ -140,6 +147,10 @@ std::vector<ctisim::Bytes> DeskServer::Answer(const ctisim::Request& r) {
       event(CallEvent::Of(kHeld, held_.id).Other(held_.other));
       break;
     case kRetrieveCode:
+      if (r.Fields().GetU32() != held_.id || held_.id == 0) {
+        out = Refused(r);
+        break;
+      }
       current_ = held_;
       held_ = {};
       event(CallEvent::Of(kRetrieved, current_.id).Other(current_.other));
@@ -149,9 +160,7 @@ std::vector<ctisim::Bytes> DeskServer::Answer(const ctisim::Request& r) {
       const std::uint32_t named = f.GetU32();
       if (named == 0 || (named != current_.id && named != held_.id && named != consult_.id &&
                          named != waiting_.id)) {
-        ctisim::ReplyRule refused;
-        refused.result = kNoSuchCall;
-        out = ctisim::BuildAnswer(r, refused, {});
+        out = Refused(r);
         break;
       }
       if (named == waiting_.id) {
@@ -294,6 +303,20 @@ void DeskServer::ClearUnseen() {
 int DeskServer::AbandonWaiting() { return EndWaiting(kConnectionCleared); }
 
 int DeskServer::DivertWaiting() { return EndWaiting(kDiverted); }
+
+int DeskServer::HeldPartyHangsUp() {
+  ctisim::Bytes frame;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    frame = EventFrameOf(CallEvent::Of(kConnectionCleared, held_.id).Other(held_.other));
+    if (current_.id == held_.id) {
+      current_ = consult_;
+      consult_ = {};
+    }
+    held_ = {};
+  }
+  return sim_->Send(std::move(frame));
+}
 
 int DeskServer::EndWaiting(std::uint8_t code) {
   ctisim::Bytes frame;

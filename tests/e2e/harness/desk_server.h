@@ -2,8 +2,8 @@
 // answers the agent-state requests with the agent-state events the switch reports, and the
 // call-control requests with the call events that follow them (answer: established; hold:
 // held; consultation: originated, delivered, established of the new call; transfer:
-// transferred; ...), refuses a clear request that names a call it does not have (kNoSuchCall),
-// and lets a test push inbound calls and any other event.
+// transferred; ...), refuses a clear or retrieve request that names a call it does not have
+// (kNoSuchCall), and lets a test push inbound calls and any other event.
 #pragma once
 
 #include <chrono>
@@ -100,6 +100,9 @@ class DeskServer {
   int AbandonWaiting();
   // The waiting call is picked up at another extension: diverted away from the agent's.
   int DivertWaiting();
+  // The other party of the held call hangs up: its clear names the held call and that party. A
+  // consultation call, if one is up, becomes the current call.
+  int HeldPartyHangsUp();
   // A whole inbound call in one write: delivered, established and cleared.
   std::uint32_t PushWholeCall(const std::string& caller, std::uint32_t cnid);
 
