@@ -10,18 +10,10 @@ namespace {
 
 bool RingsAtAgent(const CallsUp::Call& c) { return c.word == "DELIVERED"; }
 
-std::string Upper(std::string_view text) {
-  std::string w = Trim(text);
-  for (char& c : w) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return w;
-}
-
 }  // namespace
 
 bool IsAgentStateWord(std::string_view word) {
-  const std::string w = Upper(word);
+  const std::string w = TrimUpper(word);
   return w == "LOGIN" || w == "LOGOUT" || w == "FAIL" || w == "READY" || w == "NOTREADY" ||
          w == "AFTERCALLWORK";
 }
@@ -81,7 +73,7 @@ const CallsUp::Call* CallsUp::Latest() const { return calls_.empty() ? nullptr :
 
 bool CallsUp::ShowsNow(std::string_view word, int32_t reason) {
   if (!Up()) return true;
-  kept_ = KeptState{Upper(word), reason};
+  kept_ = KeptState{TrimUpper(word), reason};
   return false;
 }
 

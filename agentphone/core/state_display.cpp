@@ -1,7 +1,6 @@
 #include "agentphone/core/state_display.h"
 
 #include <array>
-#include <cctype>
 #include <string>
 
 #include "agentphone/core/desk_settings.h"
@@ -57,12 +56,6 @@ constexpr Row kRows[] = {
     {"TRANSFER", {kDis, kDis, kDis, kDis, kOff, kOff, kOff, kOff, kOff, kOff, kDisOnPic, kOff, kOff}},
 };
 
-std::string Normalise(std::string_view stat) {
-  std::string w = Trim(stat);
-  for (char& c : w) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return w;
-}
-
 }  // namespace
 
 StateDisplay::StateDisplay(Display& display, Globals& g, std::filesystem::path deskFolder,
@@ -73,7 +66,7 @@ StateDisplay::StateDisplay(Display& display, Globals& g, std::filesystem::path d
 void StateDisplay::SetCaption(std::string_view text) { d_.sStatue = std::string(text); }
 
 void StateDisplay::ufButtonSet(std::string_view stat) {
-  const std::string word = Normalise(stat);
+  const std::string word = TrimUpper(stat);
   const Row* row = nullptr;
   for (const Row& r : kRows) {
     if (word == r.word) {

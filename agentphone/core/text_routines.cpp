@@ -1,5 +1,6 @@
 #include "agentphone/core/text_routines.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 
@@ -12,6 +13,12 @@ std::string Trim(std::string_view text) {
   if (first == std::string_view::npos) return {};
   size_t last = text.find_last_not_of(' ');
   return std::string(text.substr(first, last - first + 1));
+}
+
+std::string TrimUpper(std::string_view text) {
+  std::string w = Trim(text);
+  for (char& c : w) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return w;
 }
 
 std::string RemoveBlanks(std::string_view text) {

@@ -12,6 +12,9 @@ namespace agentphone {
 // The text without leading and trailing blanks.
 std::string Trim(std::string_view text);
 
+// The text trimmed and upper-cased: a state or command word as it is compared.
+std::string TrimUpper(std::string_view text);
+
 // The text trimmed, with every blank inside removed as well.
 std::string RemoveBlanks(std::string_view text);
 
