@@ -5,7 +5,6 @@
 #include <exception>
 #include <limits>
 #include <stdexcept>
-#include <utility>
 #include <vector>
 
 #include "agentphone/core/control_ids.h"
@@ -116,19 +115,13 @@ void SoftPhone::ShowLatestCall() {
 }
 
 void SoftPhone::AfterOwnClear(CallsUp::Clear what) {
-  switch (what) {
-    case CallsUp::Clear::kOthersUp: ShowLatestCall(); break;
-    case CallsUp::Clear::kLastOne: EndOfCall(); break;
-    case CallsUp::Clear::kEndedBefore: break;  // that call's end has been shown
-    case CallsUp::Clear::kNotTracked:
-      // A call the desk never learned of: while others are up the window shows them again;
-      // otherwise the end of a call as ever.
-      if (calls_.Up()) {
-        ShowLatestCall();
-      } else {
-        EndOfCall();
-      }
-      break;
+  if (what == CallsUp::Clear::kEndedBefore) return;  // that call's end has been shown
+  // While other calls are up (also beside a call the desk never learned of) the window shows
+  // them again; otherwise the end of a call as ever.
+  if (calls_.Up()) {
+    ShowLatestCall();
+  } else {
+    EndOfCall();
   }
 }
 
