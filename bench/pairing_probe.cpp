@@ -92,9 +92,7 @@ int main(int argc, char** argv) {
     const bool fixedKind = options.server == 2 || options.server == 4 ||
                            (options.server == 1 && request.code == kHoldCode) ||
                            (options.server == 3 && index < kEchoFrom);
-    const std::uint32_t call = (std::uint32_t{request.body[6]} << 24) |
-                               (std::uint32_t{request.body[7]} << 16) |
-                               (std::uint32_t{request.body[8]} << 8) | request.body[9];
+    const std::uint32_t call = request.Fields().GetU32();  // the call id held or retrieved
     ctisim::SendShape shape;
     shape.in_order = true;
     if (options.server == 4) shape.delay = milliseconds(kPacedMs);

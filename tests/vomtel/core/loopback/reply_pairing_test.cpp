@@ -50,10 +50,8 @@ struct PairingCase {
 
 void PrintTo(const PairingCase& c, std::ostream* os) { *os << c.name; }
 
-std::uint32_t CallOf(const ctisim::Request& request) {
-  return (std::uint32_t{request.body[6]} << 24) | (std::uint32_t{request.body[7]} << 16) |
-         (std::uint32_t{request.body[8]} << 8) | request.body[9];
-}
+// The call id a hold or retrieve request carries, its first field.
+std::uint32_t CallOf(const ctisim::Request& request) { return request.Fields().GetU32(); }
 
 class ReplyPairing : public ::testing::TestWithParam<PairingCase> {
  protected:

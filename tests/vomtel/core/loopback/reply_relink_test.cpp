@@ -47,9 +47,7 @@ class ReplyRelink : public ::testing::Test {
     sim_.AddOnceRule(kClassCall, kCodeHold, unanswered);
     ctisim::ReplyRule rule;
     rule.hook = [](const ctisim::Request& request) {
-      const std::uint32_t call = (std::uint32_t{request.body[6]} << 24) |
-                                 (std::uint32_t{request.body[7]} << 16) |
-                                 (std::uint32_t{request.body[8]} << 8) | request.body[9];
+      const std::uint32_t call = request.Fields().GetU32();  // the call id held
       return std::vector<ctisim::Bytes>{ctisim::ReplyFrame(
           {request.cls, request.code, request.version, request.word}, call, kFixed)};
     };

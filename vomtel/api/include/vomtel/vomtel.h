@@ -61,8 +61,8 @@
  * may have sent is that request's, and is dropped with a log line, as is a reply echoing the
  * number of a request that gave up or was sent without a reply (a copy, or one nobody waits
  * for). A request gives up on its reply when its send or its reply wait ends in
- * VOMTEL_TIMEOUT; a request sent without waiting (vomtelPutTraceInfo, vomtelPutCounsel and the
- * answers to the server's requests) may be answered or not, and a reply of its class and code
+ * VOMTEL_TIMEOUT; a request sent without waiting (vomtelPutTraceInfo, vomtelPutCounselInfo and
+ * the answers to the server's requests) may be answered or not, and a reply of its class and code
  * that may be its is dropped too. This holds for every server that answers each request with
  * one reply (or one answer of several frames) carrying its class and code, in the order of the
  * requests, whatever numbers it echoes; where it echoes the numbers, a late reply sent twice is
