@@ -8,18 +8,7 @@
 
 #include "registry_file.h"
 
-namespace {
-
 using vomcom::detail::RegistryFile;
-
-std::string PathOf(const RegistryFile& file, size_t index) {
-  std::string path;
-  for (size_t at = index; at != RegistryFile::kTop; at = file.Keys()[at].parent)
-    path = file.Keys()[at].name + (path.empty() ? "" : "\\" + path);
-  return path;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -42,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   if (!read.Keys().empty()) {
-    const std::string path = PathOf(read, data[0] % read.Keys().size());
+    const std::string path = read.PathOf(data[0] % read.Keys().size());
     if (!read.DeleteTree(path) || !again.DeleteTree(path)) __builtin_trap();
     if (read.Format() != again.Format()) __builtin_trap();
   }

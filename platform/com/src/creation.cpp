@@ -75,10 +75,15 @@ void ReleaseBusy(LoadedModule* m) {
 // why): no reason to call the class or ProgID unregistered.
 bool Unreadable(HRESULT hr) { return hr == E_ACCESSDENIED || hr == E_FAIL; }
 
-HRESULT ModulePathOf(REFCLSID clsid, std::string* path) {
+// The class in its registry form, {XXXXXXXX-...}.
+std::string TextOf(REFCLSID clsid) {
   char text[39];
   VcGuidToText(clsid, text);
-  std::string key = std::string("CLSID\\") + text + "\\InprocServer32";
+  return text;
+}
+
+HRESULT ModulePathOf(REFCLSID clsid, std::string* path) {
+  std::string key = "CLSID\\" + TextOf(clsid) + "\\InprocServer32";
   char buf[4096];
   HRESULT hr = VcRegGetValue(key.c_str(), nullptr, buf, sizeof buf);
   if (Unreadable(hr)) return hr;
@@ -104,9 +109,7 @@ extern "C" HRESULT CoGetClassObject(REFCLSID clsid, DWORD clsctx, void*, REFIID 
     *out = nullptr;
   } else if (!*out) {
     // A success without an object would send the caller through a null pointer.
-    char text[39];
-    VcGuidToText(clsid, text);
-    Log(path + " gave no class object for " + text);
+    Log(path + " gave no class object for " + TextOf(clsid));
     hr = CLASS_E_CLASSNOTAVAILABLE;
   }
   return hr;
@@ -127,9 +130,7 @@ extern "C" HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD clsct
     *out = nullptr;
   } else if (!*out) {
     // As for the factory: a success without an object would send the caller through null.
-    char text[39];
-    VcGuidToText(clsid, text);
-    Log(std::string("the class factory made no object for ") + text);
+    Log("the class factory made no object for " + TextOf(clsid));
     hr = E_UNEXPECTED;
   }
   return hr;

@@ -58,6 +58,8 @@ class RegistryFile {
   static void SetValue(Key& key, std::string_view name, std::string_view data);
   static const Value* FindValue(const Key& key, std::string_view name);
   const std::vector<Key>& Keys() const { return keys_; }
+  // The path of the key of that index in Keys(), its names as first written.
+  std::string PathOf(size_t index) const;
 
  private:
   struct Name {
@@ -70,7 +72,6 @@ class RegistryFile {
   };
   static Name NameOf(size_t parent, std::string_view name);
   size_t IndexOf(std::string_view path) const;  // kTop when there is no such key
-  std::string PathOf(size_t index) const;
 
   std::vector<Key> keys_;  // in file order, each after the key above it
   std::unordered_map<Name, size_t, NameHash> index_;

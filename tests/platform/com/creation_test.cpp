@@ -1,7 +1,6 @@
 // Creation through the registry and a module loaded on demand; the register tool.
 #include <gtest/gtest.h>
 #include <dlfcn.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "support/fifo_guard.h"
+#include "support/open_counter.h"
 #include "sample_control.h"
 #include "vomcom/com_ptr.h"
 #include "vomcom/dispatch_sink.h"
@@ -177,41 +177,6 @@ TEST_F(Creation, AnUnregistrationNamesTheMachineWideFileOnlyWhenItStillRegisters
   }
 }
 
-// Counts the opens of one file, as the kernel reports them, from its making on.
-class OpenCounter {
- public:
-  explicit OpenCounter(const std::string& path)
-      : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    // Each open is followed by its close, so no two events in a row are alike (the kernel
-    // merges those).
-    if (fd_ >= 0) watching_ = inotify_add_watch(fd_, path.c_str(), IN_OPEN | IN_CLOSE) >= 0;
-  }
-  ~OpenCounter() {
-    if (fd_ >= 0) close(fd_);
-  }
-  OpenCounter(const OpenCounter&) = delete;
-  OpenCounter& operator=(const OpenCounter&) = delete;
-
-  bool Watching() const { return watching_; }
-  // The opens reported since the last call.
-  int Opens() {
-    int opens = 0;
-    alignas(inotify_event) char buffer[64 * 1024];
-    for (ssize_t got; (got = read(fd_, buffer, sizeof buffer)) > 0;) {
-      for (ssize_t at = 0; at < got;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-        if (event->mask & IN_OPEN) ++opens;
-        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-      }
-    }
-    return opens;
-  }
-
- private:
-  int fd_;
-  bool watching_ = false;
-};
-
 // The check after an unregistration reads a machine-wide file a fixed number of times, however
 // many classes the file holds, not once or twice per class: the time it takes grows with the
 // file, not with its square.
@@ -236,7 +201,7 @@ TEST_F(Creation, AnUnregistrationReadsTheMachineWideFileAFixedNumberOfTimes) {
     std::string out = RunCommand(tool + SAMPLE_MODULE, &status);
     ASSERT_EQ(status, 0) << out;
 
-    OpenCounter counter(machine);
+    vomtel::test::OpenCounter counter(machine);
     ASSERT_TRUE(counter.Watching());
     out = RunCommand(tool + "--unregister " + SAMPLE_MODULE, &status);
     EXPECT_EQ(status, 0) << out;

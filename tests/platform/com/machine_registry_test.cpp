@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "registry_fixture.h"
 #include "tests/support/scoped_env.h"
 #include "vomcom/automation.h"
 
@@ -19,18 +20,12 @@ namespace {
 constexpr uid_t kOtherUser = 65534;  // nobody
 
 using testing_support::ScopedEnv;
+using vomcom_test::Below;
 
 std::string Get(const char* key, const char* name = nullptr) {
   char buf[256];
   HRESULT hr = VcRegGetValue(key, name, buf, sizeof buf);
   return hr == S_OK ? buf : hr == VC_E_NOTFOUND ? "<missing>" : "<failed>";
-}
-
-std::vector<std::string> Below(const char* key) {
-  std::vector<std::string> names;
-  char buf[64];
-  for (UINT i = 0; VcRegEnumKey(key, i, buf, sizeof buf) == S_OK; ++i) names.emplace_back(buf);
-  return names;
 }
 
 // A scratch HOME (XDG_CONFIG_HOME and VOMTEL_REGISTRY unset: the user's file is

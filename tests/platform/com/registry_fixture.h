@@ -1,5 +1,5 @@
-// A scratch registry file for each test: $VOMTEL_REGISTRY names it, in a folder that the first
-// write makes and the test's end removes.
+// The registry tests' helpers, and a scratch registry file for each test: $VOMTEL_REGISTRY
+// names it, in a folder that the first write makes and the test's end removes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "vomcom/automation.h"
 
@@ -19,6 +20,14 @@ inline std::string ReadFile(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The names of the keys directly below key, as a walk by index gives them.
+inline std::vector<std::string> Below(const char* key) {
+  std::vector<std::string> names;
+  char buf[64];
+  for (UINT i = 0; VcRegEnumKey(key, i, buf, sizeof buf) == S_OK; ++i) names.emplace_back(buf);
+  return names;
 }
 
 class Registry : public ::testing::Test {

@@ -8,23 +8,18 @@
 #include <thread>
 #include <vector>
 
+#include "registry_fixture.h"
 #include "tests/support/scoped_env.h"
 #include "vomcom/automation.h"
 
 namespace {
 
 using testing_support::ScopedEnv;
+using vomcom_test::Below;
 
 std::string Get(const char* key) {
   char buf[64];
   return VcRegGetValue(key, nullptr, buf, sizeof buf) == S_OK ? buf : "<missing>";
-}
-
-std::vector<std::string> Below(const char* key) {
-  std::vector<std::string> names;
-  char buf[64];
-  for (UINT i = 0; VcRegEnumKey(key, i, buf, sizeof buf) == S_OK; ++i) names.emplace_back(buf);
-  return names;
 }
 
 class RegistrySnapshot : public ::testing::Test {

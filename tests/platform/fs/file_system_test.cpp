@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -12,31 +11,21 @@
 #include <string>
 
 #include "support/fifo_guard.h"
+#include "support/open_counter.h"
 #include "support/temp_dir.h"
 
 namespace vomtel {
 namespace {
 
-// The opens of one file the kernel reports from the watch's start on.
+// The opens of one file the kernel reports while call runs.
 int OpensWhile(const std::string& path, const std::function<void()>& call) {
-  const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (fd < 0 || inotify_add_watch(fd, path.c_str(), IN_OPEN) < 0) {
+  test::OpenCounter counter(path);
+  if (!counter.Watching()) {
     ADD_FAILURE() << "cannot watch " << path;
-    if (fd >= 0) close(fd);
     return -1;
   }
   call();
-  int opens = 0;
-  alignas(inotify_event) char buffer[4096];
-  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) {
-    for (ssize_t at = 0; at < got;) {
-      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-      if (event->mask & IN_OPEN) ++opens;
-      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-    }
-  }
-  close(fd);
-  return opens;
+  return counter.Opens();
 }
 
 // What is not a regular file is refused without being opened: the open of a FIFO's reading
